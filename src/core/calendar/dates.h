@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace mv {
+
+// The runtime's "no date": day zero of its serial date type.
+inline QDate zeroDate() { return QDate(1899, 12, 30); }
+
+// Recognises d.m.yyyy (one or two digits for day and month, four for the year)
+// and yyyy-M-d. Anything else gives an invalid QDate.
+QDate parseDate(const QString& text);
+
+// The program's short date format, dd.MM.yyyy.
+QString formatDate(const QDate& date);
+
+// The number at the start of a text as the runtime reads it: leading blanks skipped,
+// an optional sign, decimal digits (and a decimal point), the rest ignored; 0 when none.
+double leadingNumber(const QString& text);
+
+// Rounds half to even into the 16-bit range, as the runtime's integer conversion does.
+int roundToInt16(double value);
+
+} // namespace mv
