@@ -1,8 +1,8 @@
 // Day lists of every supported year for both countries, and the key cipher.
-#include "calendar/daylist.h"
-#include "calendar/holidaytables.h"
-#include "settings/cipher.h"
-#include "settings/settings.h"
+#include "core/calendar/daylist.h"
+#include "core/calendar/holidaytables.h"
+#include "core/settings/cipher.h"
+#include "core/settings/settings.h"
 
 #include <benchmark/benchmark.h>
 

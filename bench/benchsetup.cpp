@@ -1,7 +1,7 @@
 #include "benchsetup.h"
 
-#include "groupwise/keyactions.h"
-#include "groupwise/local.h"
+#include "core/groupwise/keyactions.h"
+#include "core/groupwise/local.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // Setup the benchmarks share: the days a run writes and a local GroupWise system.
-#include "calendar/dayentry.h"
-#include "groupwise/runs.h"
+#include "core/calendar/dayentry.h"
+#include "core/groupwise/runs.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // (loopback, temporary storage). Reports entries per second, the requests under way at once
 // and the requests each entry cost.
 #include "benchsetup.h"
-#include "caldav/caldavruns.h"
+#include "core/caldav/caldavruns.h"
 #include "support/radicaleserver.h"
 
 #include <QCoreApplication>

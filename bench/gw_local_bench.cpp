@@ -1,7 +1,7 @@
 // The cost of the add-entry cycle of a write run (Find, delete, add, eight attribute writes)
 // on the local GroupWise system, and of one durable commit with synchronous FULL and NORMAL.
-#include "groupwise/filter.h"
-#include "groupwise/local.h"
+#include "core/groupwise/filter.h"
+#include "core/groupwise/local.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>

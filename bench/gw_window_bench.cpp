@@ -1,7 +1,7 @@
 // The write run of 100 users x 20 days on a local GroupWise system, shown in the window's
 // processing list and labels against the same run with no one watching (the command line).
 #include "benchsetup.h"
-#include "groupwise/gwrunview.h"
+#include "gui/runs/runview.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // Builds the filter of a day and a subject and parses it again: whatever the subject, the
 // terms must give back exactly that day and that subject, and the Marvolingen sender, since
 // this parse is what keeps a deletion from reaching other entries.
-#include "groupwise/filter.h"
+#include "core/groupwise/filter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Deciphers arbitrary bytes, and checks that enciphering any text gives printable
 // output of the documented length that deciphers to the text again.
-#include "settings/cipher.h"
-#include "settings/settings.h"
+#include "core/settings/cipher.h"
+#include "core/settings/settings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes as Feiertage.ini: reads keys and sections, runs the settings
 // load, and checks that a written key and a replaced section read back as written.
-#include "settings/profilefile.h"
-#include "settings/settings.h"
+#include "core/settings/profilefile.h"
+#include "core/settings/settings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

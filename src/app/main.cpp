@@ -1,10 +1,10 @@
-#include "app/frmdef.h"
-#include "app/programicon.h"
-#include "ui/commandline.h"
-#include "ui/environment.h"
-#include "ui/messagebox.h"
-#include "ui/messages.h"
-#include "ui/programfolder.h"
+#include "core/ui/commandline.h"
+#include "core/ui/environment.h"
+#include "core/ui/messages.h"
+#include "core/ui/programfolder.h"
+#include "gui/app/frmdef.h"
+#include "gui/app/programicon.h"
+#include "gui/ui/messagebox.h"
 
 #include <QApplication>
 

@@ -1,12 +1,12 @@
 #include "cli/commands.h"
 #include "cli/context.h"
 
-#include "calendar/dates.h"
-#include "calendar/daylist.h"
-#include "settings/cipher.h"
-#include "settings/codepage.h"
-#include "settings/definitionfile.h"
-#include "settings/storeddaylist.h"
+#include "core/calendar/dates.h"
+#include "core/calendar/daylist.h"
+#include "core/settings/cipher.h"
+#include "core/settings/codepage.h"
+#include "core/settings/definitionfile.h"
+#include "core/settings/storeddaylist.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/programfolder.h"
+#include "core/ui/programfolder.h"
 
 #include <QStringList>
 

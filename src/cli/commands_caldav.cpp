@@ -1,9 +1,9 @@
 #include "cli/context.h"
 
-#include "caldav/caldavruns.h"
-#include "caldav/caldavsettings.h"
-#include "caldav/client.h"
-#include "caldav/discovery.h"
+#include "core/caldav/caldavruns.h"
+#include "core/caldav/caldavsettings.h"
+#include "core/caldav/client.h"
+#include "core/caldav/discovery.h"
 
 #include <QFile>
 #include <QSet>

@@ -1,9 +1,9 @@
 #include "cli/context.h"
 
-#include "groupwise/addressbookread.h"
-#include "groupwise/keyactions.h"
-#include "groupwise/local.h"
-#include "groupwise/runs.h"
+#include "core/groupwise/addressbookread.h"
+#include "core/groupwise/keyactions.h"
+#include "core/groupwise/local.h"
+#include "core/groupwise/runs.h"
 
 namespace mv::cli {
 namespace {

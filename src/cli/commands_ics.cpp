@@ -1,7 +1,7 @@
 #include "cli/commands.h"
 #include "cli/context.h"
 
-#include "ical/icalendar.h"
+#include "core/ical/icalendar.h"
 
 #include <QDir>
 #include <cstdio>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "calendar/daylist.h"
-#include "settings/profilefile.h"
-#include "settings/settings.h"
-#include "ui/environment.h"
-#include "ui/messages.h"
+#include "core/calendar/daylist.h"
+#include "core/settings/profilefile.h"
+#include "core/settings/settings.h"
+#include "core/ui/environment.h"
+#include "core/ui/messages.h"
 
 #include <QMap>
 #include <QRegularExpression>

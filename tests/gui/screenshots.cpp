@@ -1,11 +1,11 @@
 // Renders every tab of the main window and each dialog in German and English to PNG files
 // in the folder given as the only argument, so layouts can be checked by eye.
-#include "app/frmdef.h"
-#include "settings/codepage.h"
-#include "settings/profilefile.h"
-#include "ui/frmabout.h"
-#include "ui/frmeinstellungen.h"
-#include "ui/frmlanguage.h"
+#include "core/settings/codepage.h"
+#include "core/settings/profilefile.h"
+#include "gui/app/frmdef.h"
+#include "gui/ui/frmabout.h"
+#include "gui/ui/frmeinstellungen.h"
+#include "gui/ui/frmlanguage.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
 // The CalDAV side of the window: the server frame of frmEinstellungen and the calendar
 // actions of frmDef against a Radicale the test starts.
-#include "caldav/caldavsettings.h"
-#include "caldav/calendarops.h"
-#include "caldav/discovery.h"
-#include "settings/profilefile.h"
+#include "core/caldav/caldavsettings.h"
+#include "core/caldav/calendarops.h"
+#include "core/caldav/discovery.h"
+#include "core/settings/profilefile.h"
+#include "core/ui/messages.h"
+#include "gui/ui/frmeinstellungen.h"
 #include "support/radicaleserver.h"
 #include "treetable.h"
-#include "ui/frmeinstellungen.h"
-#include "ui/messages.h"
 #include "windowfixture.h"
 
 #include <QDir>

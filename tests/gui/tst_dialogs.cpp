@@ -1,11 +1,11 @@
-#include "frmabout.h"
-#include "frmeinstellungen.h"
-#include "frmlanguage.h"
+#include "gui/ui/frmabout.h"
+#include "gui/ui/frmeinstellungen.h"
+#include "gui/ui/frmlanguage.h"
 
+#include "core/settings/profilefile.h"
+#include "core/ui/messages.h"
 #include "messagerecorder.h"
-#include "settings/profilefile.h"
 #include "settingsfiles.h"
-#include "ui/messages.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "treetable.h"
 #include "windowfixture.h"
 
-#include "groupwise/local.h"
-#include "settings/profilefile.h"
+#include "core/groupwise/local.h"
+#include "core/settings/profilefile.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // Start-up order, year field, settings file round trip, language and country, definition
 // file, day list and year overview of the main window.
-#include "settings/codepage.h"
+#include "core/settings/codepage.h"
+#include "core/ui/captions.h"
 #include "treetable.h"
-#include "ui/captions.h"
 #include "windowfixture.h"
 
 #include <QAbstractItemView>

@@ -1,8 +1,8 @@
 #include "settingsfiles.h"
 
-#include "settings/codepage.h"
-#include "settings/gwsettings.h"
-#include "settings/profilefile.h"
+#include "core/settings/codepage.h"
+#include "core/settings/gwsettings.h"
+#include "core/settings/profilefile.h"
 
 #include <QFile>
 #include <QTest>

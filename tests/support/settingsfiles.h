@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/messages.h"
+#include "core/ui/messages.h"
 
 #include <QByteArray>
 #include <QString>

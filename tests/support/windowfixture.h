@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/frmdef.h"
+#include "gui/app/frmdef.h"
 #include "messagerecorder.h"
 #include "settingsfiles.h"
 

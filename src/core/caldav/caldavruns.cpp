@@ -1,9 +1,9 @@
-#include "caldav/caldavruns.h"
+#include "core/caldav/caldavruns.h"
 
-#include "caldav/calendarops.h"
-#include "caldav/client.h"
-#include "caldav/discovery.h"
-#include "runs/engine.h"
+#include "core/caldav/calendarops.h"
+#include "core/caldav/client.h"
+#include "core/caldav/discovery.h"
+#include "core/runs/engine.h"
 
 #include <QHash>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "caldav/caldavsettings.h"
-#include "calendar/dayentry.h"
-#include "runs/run.h"
-#include "ui/environment.h"
-#include "ui/messages.h"
+#include "core/caldav/caldavsettings.h"
+#include "core/calendar/dayentry.h"
+#include "core/runs/run.h"
+#include "core/ui/environment.h"
+#include "core/ui/messages.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
-#include "caldav/caldavsettings.h"
+#include "core/caldav/caldavsettings.h"
 
-#include "settings/cipher.h"
-#include "settings/codepage.h"
-#include "settings/profilefile.h"
-#include "settings/settings.h"
-#include "ui/messages.h"
+#include "core/settings/cipher.h"
+#include "core/settings/codepage.h"
+#include "core/settings/profilefile.h"
+#include "core/settings/settings.h"
+#include "core/ui/messages.h"
 
 namespace mv::caldav {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/language.h"
-#include "ui/result.h"
+#include "core/ui/language.h"
+#include "core/ui/result.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "caldav/calendarops.h"
+#include "core/caldav/calendarops.h"
 
-#include "caldav/davxml.h"
-#include "calendar/dates.h"
-#include "ical/icalendar.h"
-#include "ui/messages.h"
+#include "core/caldav/davxml.h"
+#include "core/calendar/dates.h"
+#include "core/ical/icalendar.h"
+#include "core/ui/messages.h"
 
 #include <QHash>
 #include <libical/ical.h>

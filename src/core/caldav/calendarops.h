@@ -1,7 +1,7 @@
 #pragma once
 
-#include "caldav/client.h"
-#include "calendar/dayentry.h"
+#include "core/caldav/client.h"
+#include "core/calendar/dayentry.h"
 
 #include <QDate>
 #include <QList>

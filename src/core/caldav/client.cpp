@@ -1,6 +1,6 @@
-#include "caldav/client.h"
+#include "core/caldav/client.h"
 
-#include "ui/messages.h"
+#include "core/ui/messages.h"
 
 #include <QEventLoop>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "caldav/davxml.h"
+#include "core/caldav/davxml.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>

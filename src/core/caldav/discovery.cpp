@@ -1,7 +1,7 @@
-#include "caldav/discovery.h"
+#include "core/caldav/discovery.h"
 
-#include "caldav/davxml.h"
-#include "ui/messages.h"
+#include "core/caldav/davxml.h"
+#include "core/ui/messages.h"
 
 #include <QSet>
 #include <algorithm>

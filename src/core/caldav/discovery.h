@@ -1,8 +1,8 @@
 #pragma once
 
-#include "caldav/caldavsettings.h"
-#include "caldav/client.h"
-#include "ui/result.h"
+#include "core/caldav/caldavsettings.h"
+#include "core/caldav/client.h"
+#include "core/ui/result.h"
 
 namespace mv::caldav {
 

@@ -1,4 +1,4 @@
-#include "calendar/country.h"
+#include "core/calendar/country.h"
 
 namespace mv {
 

@@ -1,4 +1,4 @@
-#include "calendar/dates.h"
+#include "core/calendar/dates.h"
 
 #include <QRegularExpression>
 

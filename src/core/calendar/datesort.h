@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calendar/dayentry.h"
+#include "core/calendar/dayentry.h"
 
 namespace mv {
 

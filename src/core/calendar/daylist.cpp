@@ -1,8 +1,8 @@
-#include "calendar/daylist.h"
+#include "core/calendar/daylist.h"
 
-#include "calendar/dates.h"
-#include "calendar/datesort.h"
-#include "calendar/holidays.h"
+#include "core/calendar/dates.h"
+#include "core/calendar/datesort.h"
+#include "core/calendar/holidays.h"
 
 namespace mv {
 

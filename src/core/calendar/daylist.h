@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calendar/country.h"
-#include "calendar/dayentry.h"
+#include "core/calendar/country.h"
+#include "core/calendar/dayentry.h"
 
 #include <QDate>
 #include <array>

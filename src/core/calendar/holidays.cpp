@@ -1,6 +1,6 @@
-#include "calendar/holidays.h"
+#include "core/calendar/holidays.h"
 
-#include "calendar/dates.h"
+#include "core/calendar/dates.h"
 
 namespace mv {
 

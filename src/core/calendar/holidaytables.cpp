@@ -1,6 +1,6 @@
-#include "calendar/holidaytables.h"
+#include "core/calendar/holidaytables.h"
 
-#include "calendar/holidays.h"
+#include "core/calendar/holidays.h"
 
 namespace mv {
 

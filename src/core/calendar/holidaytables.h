@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calendar/country.h"
+#include "core/calendar/country.h"
 
 #include <QString>
 #include <array>

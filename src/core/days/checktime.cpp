@@ -1,6 +1,6 @@
-#include "days/checktime.h"
+#include "core/days/checktime.h"
 
-#include "calendar/dates.h"
+#include "core/calendar/dates.h"
 
 namespace mv {
 

@@ -1,6 +1,6 @@
-#include "days/furtherday.h"
+#include "core/days/furtherday.h"
 
-#include "calendar/dates.h"
+#include "core/calendar/dates.h"
 
 namespace mv {
 

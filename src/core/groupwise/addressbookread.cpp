@@ -1,6 +1,6 @@
-#include "groupwise/addressbookread.h"
+#include "core/groupwise/addressbookread.h"
 
-#include "groupwise/localerrors.h"
+#include "core/groupwise/localerrors.h"
 
 namespace mv {
 

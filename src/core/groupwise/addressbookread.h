@@ -1,10 +1,10 @@
 #pragma once
 
-#include "groupwise/groupwise.h"
-#include "groupwise/runs.h"
-#include "groupwise/runsnotice.h"
-#include "settings/addressrow.h"
-#include "ui/messages.h"
+#include "core/groupwise/groupwise.h"
+#include "core/groupwise/runs.h"
+#include "core/groupwise/runsnotice.h"
+#include "core/settings/addressrow.h"
+#include "core/ui/messages.h"
 
 #include <QString>
 #include <QStringList>

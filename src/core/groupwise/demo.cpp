@@ -1,6 +1,6 @@
-#include "groupwise/demo.h"
+#include "core/groupwise/demo.h"
 
-#include "groupwise/local.h"
+#include "core/groupwise/local.h"
 
 namespace mv::gw {
 

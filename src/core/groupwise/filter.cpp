@@ -1,7 +1,7 @@
-#include "groupwise/filter.h"
+#include "core/groupwise/filter.h"
 
-#include "groupwise/groupwise.h"
-#include "groupwise/localerrors.h"
+#include "core/groupwise/groupwise.h"
+#include "core/groupwise/localerrors.h"
 
 namespace mv::gw {
 

@@ -1,7 +1,7 @@
-#include "groupwise/groupwise.h"
+#include "core/groupwise/groupwise.h"
 
-#include "groupwise/local.h"
-#include "groupwise/localstore.h"
+#include "core/groupwise/local.h"
+#include "core/groupwise/localstore.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
-#include "groupwise/keyactions.h"
+#include "core/groupwise/keyactions.h"
 
-#include "groupwise/groupwise.h"
-#include "groupwise/runs.h"
-#include "settings/cipher.h"
-#include "settings/codepage.h"
-#include "settings/gwsettings.h"
-#include "settings/profilefile.h"
+#include "core/groupwise/groupwise.h"
+#include "core/groupwise/runs.h"
+#include "core/settings/cipher.h"
+#include "core/settings/codepage.h"
+#include "core/settings/gwsettings.h"
+#include "core/settings/profilefile.h"
 
 namespace mv {
 

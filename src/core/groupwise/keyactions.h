@@ -1,9 +1,9 @@
 #pragma once
 
-#include "groupwise/runsnotice.h"
-#include "ui/environment.h"
-#include "ui/messages.h"
-#include "ui/result.h"
+#include "core/groupwise/runsnotice.h"
+#include "core/ui/environment.h"
+#include "core/ui/messages.h"
+#include "core/ui/result.h"
 
 #include <QString>
 

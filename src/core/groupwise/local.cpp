@@ -1,9 +1,9 @@
-#include "groupwise/local.h"
+#include "core/groupwise/local.h"
 
-#include "files/safefile.h"
-#include "groupwise/demo.h"
-#include "groupwise/localstore.h"
-#include "runs/run.h"
+#include "core/files/safefile.h"
+#include "core/groupwise/demo.h"
+#include "core/groupwise/localstore.h"
+#include "core/runs/run.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "groupwise/groupwise.h"
-#include "groupwise/localerrors.h"
-#include "ui/messages.h"
-#include "ui/result.h"
+#include "core/groupwise/groupwise.h"
+#include "core/groupwise/localerrors.h"
+#include "core/ui/messages.h"
+#include "core/ui/result.h"
 
 #include <QByteArray>
 #include <QDate>

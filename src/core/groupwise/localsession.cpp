@@ -1,5 +1,5 @@
-#include "groupwise/filter.h"
-#include "groupwise/localstore.h"
+#include "core/groupwise/filter.h"
+#include "core/groupwise/localstore.h"
 
 #include <QMap>
 

@@ -1,4 +1,4 @@
-#include "groupwise/localstore.h"
+#include "core/groupwise/localstore.h"
 
 #include <QAtomicInt>
 #include <QSqlError>

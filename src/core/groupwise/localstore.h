@@ -1,6 +1,6 @@
 #pragma once
 
-#include "groupwise/local.h"
+#include "core/groupwise/local.h"
 
 #include <QHash>
 #include <QSqlDatabase>

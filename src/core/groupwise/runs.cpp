@@ -1,13 +1,13 @@
-#include "groupwise/runs.h"
+#include "core/groupwise/runs.h"
 
-#include "calendar/dates.h"
-#include "calendar/daylist.h"
-#include "groupwise/filter.h"
-#include "runs/engine.h"
-#include "settings/cipher.h"
-#include "settings/codepage.h"
-#include "settings/gwsettings.h"
-#include "settings/profilefile.h"
+#include "core/calendar/dates.h"
+#include "core/calendar/daylist.h"
+#include "core/groupwise/filter.h"
+#include "core/runs/engine.h"
+#include "core/settings/cipher.h"
+#include "core/settings/codepage.h"
+#include "core/settings/gwsettings.h"
+#include "core/settings/profilefile.h"
 
 #include <QTime>
 

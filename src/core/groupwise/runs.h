@@ -1,12 +1,12 @@
 #pragma once
 
-#include "calendar/dayentry.h"
-#include "groupwise/groupwise.h"
-#include "runs/run.h"
-#include "runs/runlog.h"
-#include "settings/addressrow.h"
-#include "ui/environment.h"
-#include "ui/messages.h"
+#include "core/calendar/dayentry.h"
+#include "core/groupwise/groupwise.h"
+#include "core/runs/run.h"
+#include "core/runs/runlog.h"
+#include "core/settings/addressrow.h"
+#include "core/ui/environment.h"
+#include "core/ui/messages.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,3 +1,3 @@
 #pragma once
 
-#include "runs/notice.h"
+#include "core/runs/notice.h"

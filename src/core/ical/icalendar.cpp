@@ -1,9 +1,9 @@
-#include "ical/icalendar.h"
+#include "core/ical/icalendar.h"
 
-#include "calendar/dates.h"
-#include "groupwise/groupwise.h"
-#include "groupwise/runs.h"
-#include "ui/messages.h"
+#include "core/calendar/dates.h"
+#include "core/groupwise/groupwise.h"
+#include "core/groupwise/runs.h"
+#include "core/ui/messages.h"
 
 #include <QCryptographicHash>
 #include <QDir>

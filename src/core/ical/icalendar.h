@@ -1,8 +1,8 @@
 #pragma once
 
-#include "calendar/dayentry.h"
-#include "ui/language.h"
-#include "ui/result.h"
+#include "core/calendar/dayentry.h"
+#include "core/ui/language.h"
+#include "core/ui/result.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "runs/engine.h"
+#include "core/runs/engine.h"
 
-#include "runs/runlog.h"
+#include "core/runs/runlog.h"
 
 #include <optional>
 

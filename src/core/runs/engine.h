@@ -3,8 +3,8 @@
 // The write and delete-all runs over any calendar backend. A backend opens the calendar of a
 // target and does a day's or an entry's work there; everything the administrator sees (log
 // lines, rows, observer, log file) is done here once.
-#include "runs/run.h"
-#include "ui/environment.h"
+#include "core/runs/run.h"
+#include "core/ui/environment.h"
 
 #include <QList>
 #include <QString>

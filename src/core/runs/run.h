@@ -2,9 +2,9 @@
 
 // What every calendar backend's runs share: the processing row, the result and the
 // observer. A target is a GroupWise user ID or a CalDAV calendar path.
-#include "calendar/dayentry.h"
-#include "runs/notice.h"
-#include "ui/messages.h"
+#include "core/calendar/dayentry.h"
+#include "core/runs/notice.h"
+#include "core/ui/messages.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "runs/runlog.h"
+#include "core/runs/runlog.h"
 
-#include "files/safefile.h"
-#include "settings/codepage.h"
+#include "core/files/safefile.h"
+#include "core/settings/codepage.h"
 
 #include <QDir>
 #include <QFile>

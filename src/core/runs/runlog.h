@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/environment.h"
-#include "ui/result.h"
+#include "core/ui/environment.h"
+#include "core/ui/result.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "settings/cipher.h"
+#include "core/settings/cipher.h"
 
-#include "settings/codepage.h"
+#include "core/settings/codepage.h"
 
 #include <bit>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "settings/definitionfile.h"
+#include "core/settings/definitionfile.h"
 
-#include "files/safefile.h"
-#include "settings/codepage.h"
+#include "core/files/safefile.h"
+#include "core/settings/codepage.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calendar/dayentry.h"
-#include "ui/result.h"
+#include "core/calendar/dayentry.h"
+#include "core/ui/result.h"
 
 namespace mv {
 

@@ -1,6 +1,6 @@
-#include "settings/gwsettings.h"
+#include "core/settings/gwsettings.h"
 
-#include "settings/profilefile.h"
+#include "core/settings/profilefile.h"
 
 namespace mv {
 

@@ -1,7 +1,7 @@
-#include "settings/profilefile.h"
+#include "core/settings/profilefile.h"
 
-#include "files/safefile.h"
-#include "settings/codepage.h"
+#include "core/files/safefile.h"
+#include "core/settings/codepage.h"
 
 #include <QFile>
 #include <QFileInfo>

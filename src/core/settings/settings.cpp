@@ -1,8 +1,8 @@
-#include "settings/settings.h"
+#include "core/settings/settings.h"
 
-#include "days/furtherday.h"
-#include "settings/gwsettings.h"
-#include "settings/profilefile.h"
+#include "core/days/furtherday.h"
+#include "core/settings/gwsettings.h"
+#include "core/settings/profilefile.h"
 
 namespace mv {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "calendar/dayentry.h"
-#include "calendar/holidaytables.h"
-#include "settings/addressrow.h"
-#include "settings/codepage.h"
-#include "ui/language.h"
-#include "ui/result.h"
+#include "core/calendar/dayentry.h"
+#include "core/calendar/holidaytables.h"
+#include "core/settings/addressrow.h"
+#include "core/settings/codepage.h"
+#include "core/ui/language.h"
+#include "core/ui/result.h"
 
 #include <QDate>
 

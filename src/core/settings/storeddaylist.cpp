@@ -1,4 +1,4 @@
-#include "settings/storeddaylist.h"
+#include "core/settings/storeddaylist.h"
 
 namespace mv {
 

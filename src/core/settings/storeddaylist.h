@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calendar/daylist.h"
-#include "settings/settings.h"
+#include "core/calendar/daylist.h"
+#include "core/settings/settings.h"
 
 namespace mv {
 

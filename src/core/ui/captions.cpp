@@ -1,4 +1,4 @@
-#include "ui/captions.h"
+#include "core/ui/captions.h"
 
 namespace mv {
 

@@ -1,4 +1,4 @@
-#include "ui/environment.h"
+#include "core/ui/environment.h"
 
 #include <QDir>
 #include <QLocale>

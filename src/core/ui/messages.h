@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/language.h"
+#include "core/ui/language.h"
 
 #include <QString>
 #include <array>

@@ -1,4 +1,4 @@
-#include "ui/programfolder.h"
+#include "core/ui/programfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/result.h"
+#include "core/ui/result.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "calendar/daylist.h"
-#include "calendar/holidaytables.h"
-#include "groupwise/groupwise.h"
-#include "groupwise/runsnotice.h"
-#include "settings/addressrow.h"
-#include "ui/environment.h"
-#include "ui/messagebox.h"
-#include "ui/messages.h"
+#include "core/calendar/daylist.h"
+#include "core/calendar/holidaytables.h"
+#include "core/groupwise/groupwise.h"
+#include "core/groupwise/runsnotice.h"
+#include "core/settings/addressrow.h"
+#include "core/ui/environment.h"
+#include "core/ui/messages.h"
+#include "gui/ui/messagebox.h"
 
 #include <QMainWindow>
 #include <array>

@@ -1,8 +1,8 @@
 // The year as an iCalendar file, from the file menu.
-#include "app/frmdef.h"
-#include "app/treerows.h"
-#include "app/waitcursor.h"
-#include "ical/icalendar.h"
+#include "core/ical/icalendar.h"
+#include "gui/app/frmdef.h"
+#include "gui/app/treerows.h"
+#include "gui/app/waitcursor.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,10 +1,10 @@
 // The hand-built layout of the main window: menu, tabs, frames and controls.
-#include "app/controls.h"
-#include "app/frmdef.h"
-#include "calendar/monthcalendar.h"
-#include "days/appearanceswitches.h"
-#include "days/furtherdayseditor.h"
-#include "ui/captions.h"
+#include "core/ui/captions.h"
+#include "gui/app/controls.h"
+#include "gui/app/frmdef.h"
+#include "gui/calendar/monthcalendar.h"
+#include "gui/days/appearanceswitches.h"
+#include "gui/days/furtherdayseditor.h"
 
 #include <QAction>
 #include <QCalendarWidget>

@@ -1,4 +1,4 @@
-#include "app/programicon.h"
+#include "gui/app/programicon.h"
 
 namespace mv {
 

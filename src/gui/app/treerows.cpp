@@ -1,6 +1,6 @@
-#include "app/treerows.h"
+#include "gui/app/treerows.h"
 
-#include "calendar/datesort.h"
+#include "core/calendar/datesort.h"
 
 #include <QTreeWidget>
 #include <vector>

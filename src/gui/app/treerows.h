@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calendar/dayentry.h"
-#include "settings/addressrow.h"
+#include "core/calendar/dayentry.h"
+#include "core/settings/addressrow.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;

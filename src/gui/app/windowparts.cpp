@@ -1,6 +1,6 @@
-#include "app/windowparts.h"
+#include "gui/app/windowparts.h"
 
-#include "days/checktime.h"
+#include "core/days/checktime.h"
 
 #include <QEvent>
 #include <QFocusEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/messagebox.h"
-#include "ui/messages.h"
+#include "core/ui/messages.h"
+#include "gui/ui/messagebox.h"
 
 #include <functional>
 

@@ -1,15 +1,15 @@
 // The CalDAV side of the main window: calendars in place of users, the runs on a server.
-#include "app/frmdef.h"
+#include "gui/app/frmdef.h"
 
-#include "app/treerows.h"
-#include "app/waitcursor.h"
-#include "caldav/caldavruns.h"
-#include "caldav/caldavsettings.h"
-#include "caldav/client.h"
-#include "caldav/discovery.h"
-#include "groupwise/gwrunview.h"
-#include "settings/profilefile.h"
-#include "settings/settings.h"
+#include "core/caldav/caldavruns.h"
+#include "core/caldav/caldavsettings.h"
+#include "core/caldav/client.h"
+#include "core/caldav/discovery.h"
+#include "core/settings/profilefile.h"
+#include "core/settings/settings.h"
+#include "gui/app/treerows.h"
+#include "gui/app/waitcursor.h"
+#include "gui/runs/runview.h"
 
 #include <QTreeWidget>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "calendar/monthcalendar.h"
+#include "gui/calendar/monthcalendar.h"
 
 #include <QPainter>
 #include <QTableView>

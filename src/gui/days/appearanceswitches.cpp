@@ -1,8 +1,8 @@
-#include "days/appearanceswitches.h"
+#include "gui/days/appearanceswitches.h"
 
-#include "app/controls.h"
-#include "calendar/daylist.h"
-#include "settings/settings.h"
+#include "core/calendar/daylist.h"
+#include "core/settings/settings.h"
+#include "gui/app/controls.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

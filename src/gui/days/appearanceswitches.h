@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/windowparts.h"
+#include "gui/app/windowparts.h"
 
 #include <QWidget>
 #include <optional>

@@ -1,13 +1,13 @@
-#include "days/furtherdayseditor.h"
+#include "gui/days/furtherdayseditor.h"
 
-#include "app/controls.h"
-#include "app/treerows.h"
-#include "app/waitcursor.h"
-#include "calendar/dates.h"
-#include "days/checktime.h"
-#include "days/furtherday.h"
-#include "settings/codepage.h"
-#include "ui/captions.h"
+#include "core/calendar/dates.h"
+#include "core/days/checktime.h"
+#include "core/days/furtherday.h"
+#include "core/settings/codepage.h"
+#include "core/ui/captions.h"
+#include "gui/app/controls.h"
+#include "gui/app/treerows.h"
+#include "gui/app/waitcursor.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

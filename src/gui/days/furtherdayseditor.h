@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/windowparts.h"
-#include "calendar/dayentry.h"
-#include "days/appearanceswitches.h"
-#include "ui/language.h"
+#include "core/calendar/dayentry.h"
+#include "core/ui/language.h"
+#include "gui/app/windowparts.h"
+#include "gui/days/appearanceswitches.h"
 
 #include <QGroupBox>
 #include <array>

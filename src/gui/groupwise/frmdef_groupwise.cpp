@@ -1,12 +1,12 @@
 // The GroupWise side of the main window: address book, runs, trusted application key.
-#include "app/frmdef.h"
+#include "gui/app/frmdef.h"
 
-#include "app/treerows.h"
-#include "app/waitcursor.h"
-#include "groupwise/addressbookread.h"
-#include "groupwise/gwrunview.h"
-#include "groupwise/keyactions.h"
-#include "groupwise/runs.h"
+#include "core/groupwise/addressbookread.h"
+#include "core/groupwise/keyactions.h"
+#include "core/groupwise/runs.h"
+#include "gui/app/treerows.h"
+#include "gui/app/waitcursor.h"
+#include "gui/runs/runview.h"
 
 #include <QApplication>
 #include <QEvent>

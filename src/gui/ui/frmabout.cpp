@@ -1,6 +1,6 @@
-#include "frmabout.h"
+#include "gui/ui/frmabout.h"
 
-#include "ui/messages.h"
+#include "core/ui/messages.h"
 
 #include <QFont>
 #include <QFrame>

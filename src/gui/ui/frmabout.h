@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messagebox.h"
+#include "gui/ui/messagebox.h"
 
 #include <QDialog>
 

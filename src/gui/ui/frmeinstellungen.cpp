@@ -1,10 +1,10 @@
-#include "frmeinstellungen.h"
+#include "gui/ui/frmeinstellungen.h"
 
-#include "caldav/caldavsettings.h"
-#include "caldav/client.h"
-#include "settings/gwsettings.h"
-#include "settings/profilefile.h"
-#include "ui/messages.h"
+#include "core/caldav/caldavsettings.h"
+#include "core/caldav/client.h"
+#include "core/settings/gwsettings.h"
+#include "core/settings/profilefile.h"
+#include "core/ui/messages.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

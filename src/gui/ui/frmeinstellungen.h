@@ -1,7 +1,7 @@
 #pragma once
 
-#include "messagebox.h"
-#include "ui/language.h"
+#include "core/ui/language.h"
+#include "gui/ui/messagebox.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "frmlanguage.h"
+#include "gui/ui/frmlanguage.h"
 
-#include "ui/messages.h"
+#include "core/ui/messages.h"
 
 #include <QComboBox>
 #include <QGridLayout>

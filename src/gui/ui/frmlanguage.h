@@ -1,8 +1,8 @@
 #pragma once
 
-#include "calendar/country.h"
-#include "messagebox.h"
-#include "ui/language.h"
+#include "core/calendar/country.h"
+#include "core/ui/language.h"
+#include "gui/ui/messagebox.h"
 
 #include <QDialog>
 #include <QString>

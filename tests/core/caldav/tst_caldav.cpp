@@ -1,13 +1,13 @@
-#include "caldav/caldavruns.h"
-#include "caldav/caldavsettings.h"
-#include "caldav/calendarops.h"
-#include "caldav/client.h"
-#include "caldav/discovery.h"
-#include "settings/codepage.h"
-#include "settings/profilefile.h"
+#include "core/caldav/caldavruns.h"
+#include "core/caldav/caldavsettings.h"
+#include "core/caldav/calendarops.h"
+#include "core/caldav/client.h"
+#include "core/caldav/discovery.h"
+#include "core/settings/codepage.h"
+#include "core/settings/profilefile.h"
 #include "support/radicaleserver.h"
 
-#include "ical/icalendar.h"
+#include "core/ical/icalendar.h"
 
 #include <QMap>
 #include <QScopeGuard>

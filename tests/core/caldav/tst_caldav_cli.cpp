@@ -1,7 +1,7 @@
-#include "caldav/caldavsettings.h"
-#include "caldav/calendarops.h"
-#include "caldav/discovery.h"
-#include "settings/profilefile.h"
+#include "core/caldav/caldavsettings.h"
+#include "core/caldav/calendarops.h"
+#include "core/caldav/discovery.h"
+#include "core/settings/profilefile.h"
 #include "support/radicaleserver.h"
 
 #include <QDir>

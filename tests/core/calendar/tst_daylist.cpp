@@ -1,7 +1,7 @@
-#include "calendar/dates.h"
-#include "calendar/datesort.h"
-#include "calendar/daylist.h"
-#include "calendar/holidaytables.h"
+#include "core/calendar/dates.h"
+#include "core/calendar/datesort.h"
+#include "core/calendar/daylist.h"
+#include "core/calendar/holidaytables.h"
 
 #include <QTest>
 

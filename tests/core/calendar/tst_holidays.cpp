@@ -1,5 +1,5 @@
-#include "calendar/dates.h"
-#include "calendar/holidays.h"
+#include "core/calendar/dates.h"
+#include "core/calendar/holidays.h"
 
 #include <QTest>
 

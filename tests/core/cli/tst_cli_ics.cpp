@@ -1,4 +1,4 @@
-#include "settings/codepage.h"
+#include "core/settings/codepage.h"
 
 #include <QDir>
 #include <QFile>

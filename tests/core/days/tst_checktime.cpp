@@ -1,4 +1,4 @@
-#include "days/checktime.h"
+#include "core/days/checktime.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "days/furtherday.h"
+#include "core/days/furtherday.h"
 
 #include <QTest>
 

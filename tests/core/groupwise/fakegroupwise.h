@@ -3,9 +3,9 @@
 // An in-memory GroupWise behind the interface, with failures on demand, for the paths a
 // real system cannot be made to take (a refused whole-day flag, a deletion that fails).
 
-#include "groupwise/filter.h"
-#include "groupwise/groupwise.h"
-#include "groupwise/localerrors.h"
+#include "core/groupwise/filter.h"
+#include "core/groupwise/groupwise.h"
+#include "core/groupwise/localerrors.h"
 
 #include <QHash>
 #include <QList>

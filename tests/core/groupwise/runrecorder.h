@@ -1,10 +1,10 @@
 #pragma once
 
-#include "groupwise/runs.h"
-#include "settings/cipher.h"
-#include "settings/codepage.h"
-#include "settings/profilefile.h"
-#include "settings/settings.h"
+#include "core/groupwise/runs.h"
+#include "core/settings/cipher.h"
+#include "core/settings/codepage.h"
+#include "core/settings/profilefile.h"
+#include "core/settings/settings.h"
 
 #include <QFile>
 #include <QStringList>

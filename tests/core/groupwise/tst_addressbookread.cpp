@@ -1,8 +1,8 @@
 // Reading the system address book of a local GroupWise system.
 #include "runrecorder.h"
 
-#include "groupwise/addressbookread.h"
-#include "groupwise/local.h"
+#include "core/groupwise/addressbookread.h"
+#include "core/groupwise/local.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

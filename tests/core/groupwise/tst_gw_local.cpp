@@ -1,6 +1,6 @@
-#include "groupwise/filter.h"
-#include "groupwise/groupwise.h"
-#include "groupwise/local.h"
+#include "core/groupwise/filter.h"
+#include "core/groupwise/groupwise.h"
+#include "core/groupwise/local.h"
 
 #include <QDir>
 #include <QElapsedTimer>

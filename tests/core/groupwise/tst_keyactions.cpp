@@ -1,8 +1,8 @@
 // The trusted-application key actions on a local GroupWise system.
 #include "runrecorder.h"
 
-#include "groupwise/keyactions.h"
-#include "groupwise/local.h"
+#include "core/groupwise/keyactions.h"
+#include "core/groupwise/local.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 #include "fakegroupwise.h"
 #include "runrecorder.h"
 
-#include "groupwise/runs.h"
+#include "core/groupwise/runs.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // The runs and the key actions end to end on a local GroupWise system in a temporary folder.
 #include "runrecorder.h"
 
-#include "groupwise/keyactions.h"
-#include "groupwise/local.h"
-#include "groupwise/runs.h"
+#include "core/groupwise/keyactions.h"
+#include "core/groupwise/local.h"
+#include "core/groupwise/runs.h"
 
 #include <QDir>
 #include <QTemporaryDir>

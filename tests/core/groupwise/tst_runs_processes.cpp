@@ -2,8 +2,8 @@
 // system: killed in the middle, and two at once.
 #include "runrecorder.h"
 
-#include "groupwise/keyactions.h"
-#include "groupwise/local.h"
+#include "core/groupwise/keyactions.h"
+#include "core/groupwise/local.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "calendar/dates.h"
-#include "calendar/daylist.h"
-#include "ical/icalendar.h"
+#include "core/calendar/dates.h"
+#include "core/calendar/daylist.h"
+#include "core/ical/icalendar.h"
 
 #include <QDir>
 #include <QStringDecoder>

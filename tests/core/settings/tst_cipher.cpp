@@ -1,5 +1,5 @@
-#include "settings/cipher.h"
-#include "settings/settings.h"
+#include "core/settings/cipher.h"
+#include "core/settings/settings.h"
 
 #include <QRegularExpression>
 #include <QTest>

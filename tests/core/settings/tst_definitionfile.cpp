@@ -1,4 +1,4 @@
-#include "settings/definitionfile.h"
+#include "core/settings/definitionfile.h"
 
 #include <QDir>
 #include <QFile>

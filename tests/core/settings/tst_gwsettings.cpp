@@ -1,7 +1,7 @@
 // The section "GroupWise" as the connection dialog, the settings load, the runs and the key
 // actions share it.
-#include "settings/gwsettings.h"
-#include "settings/profilefile.h"
+#include "core/settings/gwsettings.h"
+#include "core/settings/profilefile.h"
 
 #include <QTemporaryDir>
 #include <QTest>

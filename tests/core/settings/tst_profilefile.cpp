@@ -1,5 +1,5 @@
-#include "settings/codepage.h"
-#include "settings/profilefile.h"
+#include "core/settings/codepage.h"
+#include "core/settings/profilefile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "settings/profilefile.h"
-#include "settings/settings.h"
+#include "core/settings/profilefile.h"
+#include "core/settings/settings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

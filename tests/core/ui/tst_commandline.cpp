@@ -1,4 +1,4 @@
-#include "ui/commandline.h"
+#include "core/ui/commandline.h"
 
 #include <QTest>
 

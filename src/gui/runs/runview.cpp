@@ -1,4 +1,4 @@
-#include "groupwise/gwrunview.h"
+#include "gui/runs/runview.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runs/run.h"
+#include "core/runs/run.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
