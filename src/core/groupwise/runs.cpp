@@ -1,5 +1,6 @@
 #include "core/groupwise/runs.h"
 
+#include "core/appointment/appointment.h"
 #include "core/calendar/dates.h"
 #include "core/calendar/daylist.h"
 #include "core/groupwise/filter.h"
@@ -55,6 +56,19 @@ void failStart(RunResult& result, const gw::Error& e) {
     result.errorCause = e.cause();
 }
 
+gw::Error appointmentError(AppointmentError e) {
+    if (e == AppointmentError::EndUnreadable)
+        return gw::Error(5, QStringLiteral("Invalid procedure call or argument"), kProgramSource);
+    return typeMismatch();
+}
+
+Appointment appointmentOrThrow(const DayEntry& day) {
+    Result<Appointment, AppointmentError> a = toAppointment(day);
+    if (!a)
+        throw appointmentError(a.failure());
+    return std::move(a).value();
+}
+
 RunError runError(const gw::Error& e) {
     return RunError{e.number(), e.description()};
 }
@@ -71,8 +85,9 @@ QList<RunTarget> targetsOf(const AddressList& users) {
 class MailboxCalendar : public RunCalendar {
 public:
     MailboxCalendar(std::unique_ptr<gw::Account> account, const gw::Session& session,
-                    WriteVariant variant)
-        : account_(std::move(account)), session_(session), variant_(variant) {}
+                    WriteVariant variant, QTimeZone zone)
+        : account_(std::move(account)), session_(session), variant_(variant),
+          zone_(std::move(zone)) {}
 
     void openMessages() {
         if (!messages_)
@@ -174,7 +189,7 @@ private:
     }
 
     void writeNote(const DayEntry& day) {
-        const QDate date = dateOrThrow(day.date);
+        const QDate date = appointmentOrThrow(day).date;
         DeleteExistingEntry(*messages_, day.date, day.designation);
         auto entry = messages_->add(QString::fromLatin1(gw::kNote), 3);
         fill(*entry, [&] {
@@ -187,7 +202,7 @@ private:
     }
 
     void writeAppointment(const DayEntry& day) {
-        const AppointmentTimes times = appointmentTimes(day.date, day.time);
+        const AppointmentTimes times = appointmentTimes(appointmentOrThrow(day), zone_);
         DeleteExistingEntry(*messages_, day.date, day.designation);
         auto entry = messages_->add(QString::fromLatin1(gw::kAppointment), 3);
         fill(*entry, [&] {
@@ -226,6 +241,7 @@ private:
     std::unique_ptr<gw::Account> account_;
     const gw::Session& session_;
     WriteVariant variant_;
+    QTimeZone zone_;
     std::unique_ptr<gw::Messages> messages_;
     std::unique_ptr<gw::MessageList> found_;
     std::unique_ptr<gw::Work> work_;
@@ -236,8 +252,9 @@ private:
 // Logs in to the mailboxes of a GroupWise session.
 class MailboxBackend : public RunBackend {
 public:
-    MailboxBackend(gw::Session& session, WriteVariant variant, QString commandLine)
-        : session_(session), variant_(variant), commandLine_(std::move(commandLine)) {}
+    MailboxBackend(gw::Session& session, WriteVariant variant, QString commandLine, QTimeZone zone)
+        : session_(session), variant_(variant), commandLine_(std::move(commandLine)),
+          zone_(std::move(zone)) {}
 
     std::unique_ptr<RunCalendar> open(const RunTarget& target, RunKind kind) override {
         try {
@@ -248,7 +265,7 @@ public:
                     ? session_.loginAs(target.name, commandLine_, target.location)
                     : session_.loginAs(target.name, QString(), target.location);
             auto calendar =
-                std::make_unique<MailboxCalendar>(std::move(account), session_, variant_);
+                std::make_unique<MailboxCalendar>(std::move(account), session_, variant_, zone_);
             if (kind == RunKind::DeleteAll)
                 calendar->openMessages();
             return calendar;
@@ -261,6 +278,7 @@ private:
     gw::Session& session_;
     WriteVariant variant_;
     QString commandLine_;
+    QTimeZone zone_;
 };
 
 RunResult writeRun(const WriteRunInput& in, RunObserver& observer, WriteVariant variant) {
@@ -298,7 +316,7 @@ RunResult writeRun(const WriteRunInput& in, RunObserver& observer, WriteVariant 
     plan.messages = msg;
     plan.targets = targetsOf(in.users);
     plan.closingFailureLine = variant == WriteVariant::GW65;
-    MailboxBackend backend(*session, variant, commandLine);
+    MailboxBackend backend(*session, variant, commandLine, appointmentZone(env.timeZoneId));
     executeWriteRun(plan, backend, observer, result);
     return result;
 }
@@ -367,7 +385,7 @@ RunResult DeleteAllRun(const DeleteAllInput& input, RunObserver& observer) {
         failStart(result, e);
         return result;
     }
-    MailboxBackend backend(*session, WriteVariant::GW65, QString());
+    MailboxBackend backend(*session, WriteVariant::GW65, QString(), QTimeZone::utc());
     executeDeleteAllRun(plan, backend, observer, result);
     return result;
 }
@@ -408,28 +426,14 @@ DeleteDayResult DeleteFurtherDayEntries(const DeleteDayInput& input) {
     return result;
 }
 
-AppointmentTimes appointmentTimes(const QString& dateText, const QString& time) {
+AppointmentTimes appointmentTimes(const Appointment& appointment, const QTimeZone& zone) {
     AppointmentTimes result;
-    QString t = time;
-    if (t.endsWith(QLatin1String("24:00"))) {
-        t = t.left(8) + QStringLiteral("23:59");
-        result.wholeDay = true;
-    }
-    const QString startText = t.left(5) + QStringLiteral(":00");
-    const double startHours = val(t.mid(0, 2)) + val(t.mid(3, 2)) / 60.0;
-    const qsizetype dash = t.indexOf(QLatin1Char('-'));
-    const QString endPart = dash < 0 ? t : t.mid(dash + 1);
-    const qsizetype colon = endPart.indexOf(QLatin1Char(':'));
-    if (colon < 0)
-        throw gw::Error(5, QStringLiteral("Invalid procedure call or argument"), kProgramSource);
-    const double endHours = val(endPart.left(colon)) + val(endPart.mid(colon + 1)) / 60.0;
-    result.durationDays = (endHours - startHours) / 24.0;
-
-    const QDate date = dateOrThrow(dateText);
-    const QTime start = QTime::fromString(startText, QStringLiteral("HH:mm:ss"));
-    if (!start.isValid())
-        throw typeMismatch();
-    result.start = QDateTime(date, start);
+    result.wholeDay = appointment.kind == Appointment::Kind::WholeDay;
+    // The start as typed; the duration is the time that really passes until the typed end.
+    result.start = QDateTime(appointment.date, appointment.start);
+    const ZonedTimes real =
+        zonedTimes(appointment.date, appointment.startMinutes(), appointment.endMinutes, zone);
+    result.durationDays = double(real.seconds()) / 86400.0;
     return result;
 }
 

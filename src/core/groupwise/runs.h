@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/appointment/appointment.h"
 #include "core/calendar/dayentry.h"
 #include "core/groupwise/groupwise.h"
 #include "core/runs/run.h"
@@ -81,14 +82,14 @@ struct DeleteDayResult {
 // The GroupWise part of removing a further day (after Yes to MsgConfirmDeleteEntry).
 DeleteDayResult DeleteFurtherDayEntries(const DeleteDayInput& input);
 
-// Start and duration of an appointment row "hh:mm - hh:mm" on a date text.
+// Start (wall clock, as typed) and duration (the real time that passes in the zone) of an
+// appointment as a GroupWise entry holds them.
 struct AppointmentTimes {
     QDateTime start;
     double durationDays = 0.0;
     bool wholeDay = false; // the time ended with "24:00"
 };
-// Throws gw::Error (13, type mismatch) when the date or start cannot be read.
-AppointmentTimes appointmentTimes(const QString& dateText, const QString& time);
+AppointmentTimes appointmentTimes(const Appointment& appointment, const QTimeZone& zone);
 
 // The factory's session, or gw::createSession's when there is no factory.
 std::unique_ptr<gw::Session> openSession(const SessionFactory& factory,
