@@ -16,30 +16,6 @@ void show(const Notice& notice) {
 }
 
 // One progress line per user: user ID, login column, entry column.
-class PrintingObserver : public RunObserver {
-public:
-    void warning(Msg, const Notice& notice) override { printError(notice.text); }
-    void targetFinished(const ProcessingRow& row) override {
-        print(tsvRow({row.userId, row.login, row.entry}));
-    }
-};
-
-int finishRun(const Context& ctx, const RunResult& r) {
-    if (r.status == RunStatus::NoGroupWise) {
-        printError(r.noGroupWiseNotice(ctx.messages).text);
-        return kFailure;
-    }
-    if (r.status == RunStatus::Aborted) {
-        printError(errorLine(r.errorNumber, r.errorDescription));
-        return kFailure;
-    }
-    if (r.logWritten)
-        print(r.logFilePath + QLatin1Char('\n'));
-    else
-        printError(QStringLiteral("warning: the run log was not written: ") + r.logError);
-    return r.failed() ? kFailure : kOk;
-}
-
 bool checkArgs(const Options& o, int positional) {
     if (!o.error.isEmpty()) {
         usage(o.error);
@@ -84,14 +60,7 @@ int cmdWrite(Context& ctx, const QStringList& args) {
     const auto year = ctx.yearFrom(o);
     if (!year)
         return kUsage;
-    WriteRunInput in;
-    in.environment = ctx.env;
-    in.messages = ctx.messages;
-    in.users = ctx.settings.users;
-    const int y = *year;
-    in.buildDayList = [&ctx, y] { return ctx.storedDayList(y); };
-    PrintingObserver observer;
-    return finishRun(ctx, WriteRun(in, observer));
+    return runOnBackend(ctx, RunKind::Write, *year);
 }
 
 int cmdDeleteAll(Context& ctx, const QStringList& args) {
@@ -105,13 +74,7 @@ int cmdDeleteAll(Context& ctx, const QStringList& args) {
         printError(ctx.messages.text(Msg::ConfirmDeleteAll));
         return usage(QStringLiteral("delete-all deletes only when confirmed with --yes"));
     }
-    DeleteAllInput in;
-    in.environment = ctx.env;
-    in.messages = ctx.messages;
-    in.users = ctx.settings.users;
-    in.yearText = QString::number(*year);
-    PrintingObserver observer;
-    return finishRun(ctx, DeleteAllRun(in, observer));
+    return runOnBackend(ctx, RunKind::DeleteAll, *year);
 }
 
 namespace {
