@@ -1,7 +1,7 @@
 #include "cli/commands.h"
 #include "cli/context.h"
 
-#include "core/caldav/caldavsettings.h"
+#include "core/backends/registry.h"
 #include "core/calendar/dates.h"
 #include "core/calendar/daylist.h"
 #include "core/settings/cipher.h"
@@ -74,8 +74,8 @@ DayList Context::storedDayList(int year) const {
     return mv::storedDayList(settings, year);
 }
 
-bool Context::calDavChosen() const {
-    return caldav::LoadCalDavSettings(file).kind == caldav::ServerKind::CalDAV;
+QString Context::chosenServer() const {
+    return chosenBackendId(file);
 }
 
 namespace {
@@ -166,13 +166,33 @@ int cmdFolder(Call& call) {
     return kOk;
 }
 
+// The command-line runs of each backend of the registry, by its Serverart id.
+struct ServerRuns {
+    QString id;
+    int (*write)(Call&);
+    int (*deleteAll)(Call&);
+};
+
+const ServerRuns& chosenRuns(const Context& ctx) {
+    static const QList<ServerRuns> runs{
+        {u"GroupWise"_s, groupWiseWrite, groupWiseDeleteAll},
+        {u"CalDAV"_s, calDavWrite, calDavDeleteAll},
+    };
+    const QString id = ctx.chosenServer();
+    for (const ServerRuns& r : runs) {
+        if (r.id == id)
+            return r;
+    }
+    return runs.first();
+}
+
 // write and delete-all act on the server that the settings choose, as the window does.
 int cmdWrite(Call& call) {
-    return call.ctx().calDavChosen() ? calDavWrite(call) : groupWiseWrite(call);
+    return chosenRuns(call.ctx()).write(call);
 }
 
 int cmdDeleteAll(Call& call) {
-    return call.ctx().calDavChosen() ? calDavDeleteAll(call) : groupWiseDeleteAll(call);
+    return chosenRuns(call.ctx()).deleteAll(call);
 }
 
 } // namespace

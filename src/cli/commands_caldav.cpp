@@ -155,16 +155,16 @@ int finishRun(const RunResult& r) {
 // CalDAV while the settings choose GroupWise.
 bool refusedUnlessChosen(const Call& call) {
     const Context& ctx = call.ctx();
-    if (ctx.calDavChosen())
+    const QString server = ctx.chosenServer();
+    if (server == u"CalDAV"_s)
         return false;
-    printError(
-        ctx.settings.language == Language::English
-            ? u"The settings choose GroupWise (Serverart in section [CalDAV]): "_s
-              u"\"marvolingen-cli %1\" acts on GroupWise, \"caldav set\" chooses CalDAV."_s.arg(
-                  call.command->words.section(u' ', 1))
-            : u"Die Einstellungen wählen GroupWise (Serverart im Abschnitt [CalDAV]): "_s
-              u"\"marvolingen-cli %1\" wirkt auf GroupWise, \"caldav set\" wählt CalDAV."_s.arg(
-                  call.command->words.section(u' ', 1)));
+    const QString command = call.command->words.section(u' ', 1);
+    printError(ctx.settings.language == Language::English
+                   ? u"The settings choose %1 (Serverart in section [CalDAV]): \"marvolingen-cli "_s
+                     u"%2\" acts on %1, \"caldav set\" chooses CalDAV."_s.arg(server, command)
+                   : u"Die Einstellungen wählen %1 (Serverart im Abschnitt [CalDAV]): "_s
+                     u"\"marvolingen-cli %2\" wirkt auf %1, \"caldav set\" wählt CalDAV."_s.arg(
+                         server, command));
     return true;
 }
 

@@ -267,9 +267,9 @@ int gwSelect(Call& call) {
     for (const AddressRow& row : chosen)
         out += tsvRow({row.userId, row.kind, row.domain, row.postOffice});
     print(out);
-    if (ctx.calDavChosen())
-        printError(u"warning: the settings choose CalDAV (Serverart); write and delete-all act "_s
-                   u"on the selected calendars"_s);
+    if (const QString server = ctx.chosenServer(); server != u"GroupWise"_s)
+        printError(u"warning: the settings choose %1 (Serverart); write and delete-all act "_s
+                   u"on its calendars"_s.arg(server));
     return kOk;
 }
 

@@ -39,8 +39,8 @@ struct Context {
     HolidayBoxes boxesFor(const Country& country) const;
     DayListInput dayListInput(int year, const Country& country, const HolidayBoxes& boxes) const;
     DayList storedDayList(int year) const;
-    // Serverart: the server the runs act on.
-    bool calDavChosen() const;
+    // Serverart: the id of the backend the runs act on.
+    QString chosenServer() const;
 };
 
 int cmdIcs(Call& call);
