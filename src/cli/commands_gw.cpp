@@ -7,8 +7,6 @@
 #include "core/settings/profilefile.h"
 #include "core/settings/settings.h"
 
-#include <QSet>
-
 namespace mv::cli {
 
 using namespace Qt::StringLiterals;
