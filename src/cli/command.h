@@ -28,13 +28,13 @@ struct OptionSpec {
 };
 
 struct ArgumentSpec {
-    ArgumentSpec(QString name_, QString help_, QStringList words_ = {}, bool repeated_ = false)
-        : name(std::move(name_)), help(std::move(help_)), words(std::move(words_)),
-          repeated(repeated_) {}
+    enum class Count { One, Optional, OneOrMore }; // only the last may be other than One
+    ArgumentSpec(QString name_, QString help_, QStringList words_ = {}, Count count_ = Count::One)
+        : name(std::move(name_)), help(std::move(help_)), words(std::move(words_)), count(count_) {}
     QString name;      // as the usage shows it: USER, PATH, encrypt|decrypt
     QString help;      // one line
     QStringList words; // the only words allowed; empty: any text
-    bool repeated;     // one or more; only the last argument
+    Count count;
 };
 
 struct Options {

@@ -195,6 +195,29 @@ int cmdDeleteAll(Call& call) {
     return chosenRuns(call.ctx()).deleteAll(call);
 }
 
+// Serverart: the backend the runs act on, printed or chosen.
+int cmdServer(Call& call) {
+    Context& ctx = call.ctx();
+    if (call.options.positional.isEmpty()) {
+        print(ctx.chosenServer() + u'\n');
+        return kOk;
+    }
+    const int code =
+        ctx.file.writeKey(u"CalDAV"_s, u"Serverart"_s, call.options.positional.first());
+    if (code != 1) {
+        printError(ctx.messages.text(Msg::SaveFailed) + u" ("_s + QString::number(code) + u')');
+        return kFailure;
+    }
+    return kOk;
+}
+
+QStringList serverIds() {
+    QStringList ids;
+    for (const BackendEntry& backend : backendRegistry())
+        ids << backend.id;
+    return ids;
+}
+
 } // namespace
 
 QList<Command> generalCommands() {
@@ -239,6 +262,12 @@ QList<Command> generalCommands() {
          {},
          {year, yesOption(u"the entries are to be deleted"_s)},
          cmdDeleteAll},
+        {u"server"_s,
+         u"prints the server that write and delete-all act on (Serverart), or chooses it"_s,
+         {{serverIds().join(u'|'), u"the server to choose"_s, serverIds(),
+           ArgumentSpec::Count::Optional}},
+         {},
+         cmdServer},
     };
 }
 

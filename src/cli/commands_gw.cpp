@@ -300,7 +300,7 @@ QList<Command> groupWiseCommands() {
            u"a user or resource of the address book; the post office chooses when several "_s
            u"post offices have the user ID"_s,
            {},
-           true}},
+           ArgumentSpec::Count::OneOrMore}},
          {},
          gwSelect},
         {u"groupwise entries"_s,

@@ -58,7 +58,15 @@ QString optionText(const OptionSpec& o) {
 }
 
 QString argumentText(const ArgumentSpec& a) {
-    return a.repeated ? a.name + QStringLiteral("...") : a.name;
+    switch (a.count) {
+    case ArgumentSpec::Count::Optional:
+        return QLatin1Char('[') + a.name + QLatin1Char(']');
+    case ArgumentSpec::Count::OneOrMore:
+        return a.name + QStringLiteral("...");
+    case ArgumentSpec::Count::One:
+        break;
+    }
+    return a.name;
 }
 
 // Two columns: the names padded to the longest, then the help line.
@@ -93,16 +101,18 @@ QString programUsage() {
 // it requires.
 QString declarationProblem(const Command& command, const Options& o) {
     const QList<ArgumentSpec>& args = command.arguments;
-    const bool repeated = !args.isEmpty() && args.last().repeated;
+    const bool repeated = !args.isEmpty() && args.last().count == ArgumentSpec::Count::OneOrMore;
     if (!repeated && o.positional.size() > args.size())
         return QStringLiteral("unexpected argument: ") + o.positional.value(args.size());
     for (qsizetype i = 0; i < args.size(); ++i) {
         const ArgumentSpec& a = args[i];
         const QString needs = command.words + QStringLiteral(" needs ");
         if (i >= o.positional.size()) {
+            if (a.count == ArgumentSpec::Count::Optional)
+                break;
             if (!a.words.isEmpty())
                 return needs + either(a.words);
-            return needs + (a.repeated ? QStringLiteral("at least one ") : QString()) + a.name;
+            return needs + (repeated ? QStringLiteral("at least one ") : QString()) + a.name;
         }
         if (!a.words.isEmpty() && !a.words.contains(o.positional[i]))
             return needs + either(a.words);

@@ -196,6 +196,8 @@ private slots:
             << "caldav set needs --url URL and --user NAME";
         QTest::newRow("no user") << QStringList{u"groupwise"_s, u"select"_s}
                                  << "groupwise select needs at least one USER[@POSTOFFICE]";
+        QTest::newRow("server no backend has")
+            << QStringList{u"server"_s, u"Exchange"_s} << "server needs GroupWise or CalDAV";
         QTest::newRow("option of another command")
             << QStringList{u"write"_s, u"--post-office"_s, u"PO-NORD"_s}
             << "unknown option: --post-office";

@@ -95,11 +95,15 @@ private slots:
                  0);
         const QString path = u"/alice/"_s + calendar + u'/';
         QCOMPARE(cli(f, {u"caldav"_s, u"select"_s, path}).code, 0);
+        QCOMPARE(cli(f, {u"server"_s}).out, u"CalDAV\n"_s); // caldav set chose it
         if (!calDavChosen) {
-            mv::ProfileFile file(f + u"/Feiertage.ini"_s);
-            mv::caldav::CalDavSettings s = mv::caldav::LoadCalDavSettings(file);
-            s.kind = mv::caldav::ServerKind::GroupWise;
-            QVERIFY(mv::caldav::SaveCalDavSettings(file, s, mv::Language::English).ok());
+            QCOMPARE(cli(f, {u"server"_s, u"GroupWise"_s}).code, 0);
+            QCOMPARE(cli(f, {u"server"_s}).out, u"GroupWise\n"_s);
+            // The connection and the selection stay for a later return to CalDAV.
+            const mv::caldav::CalDavSettings s =
+                mv::caldav::LoadCalDavSettings(mv::ProfileFile(f + u"/Feiertage.ini"_s));
+            QCOMPARE(s.password, u"svcpw"_s);
+            QCOMPARE(s.calendars.size(), 1);
         }
         const int foreignEntries = groupWiseEntries(f);
         const auto spelled = [&spelling](const QStringList& args) {
