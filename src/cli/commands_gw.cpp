@@ -144,6 +144,34 @@ int gwAddressBook(Call& call) {
     });
 }
 
+QString addressName(const AddressRow& row) {
+    return row.postOffice.isEmpty() ? row.userId : row.userId + u'@' + row.postOffice;
+}
+
+QString addressNames(const AddressList& rows) {
+    QStringList names;
+    for (const AddressRow& row : rows)
+        names << addressName(row);
+    return names.join(u", "_s);
+}
+
+// The users and resources of the address book with that user ID, in address-book order,
+// compared without regard to case as a login does.
+AddressList withUserId(const gw::LocalSystem& system, const QString& user) {
+    AddressList rows;
+    for (const gw::AddressEntry& e : system.addressBook()) {
+        if (e.kind != gw::kKindUser && e.kind != gw::kKindResource)
+            continue;
+        if (user.isEmpty() || e.field(kFieldUserId).compare(user, Qt::CaseInsensitive))
+            continue;
+        const AddressRow row{e.field(kFieldUserId), entryTypeNames().value(e.kind),
+                             e.field(kFieldDomain), e.field(kFieldPostOffice)};
+        if (!rows.contains(row))
+            rows << row;
+    }
+    return rows;
+}
+
 int gwEntries(Call& call) {
     Context& ctx = call.ctx();
     const Options& o = call.options;
@@ -156,6 +184,13 @@ int gwEntries(Call& call) {
     const QString user = o.positional.first();
     const QString postOffice = o.values.value(QStringLiteral("post-office"));
     return listSystem(ctx, [&](const gw::LocalSystem& system) {
+        // The first of several is not always the one a run wrote to.
+        if (const AddressList same = withUserId(system, user);
+            postOffice.isEmpty() && same.size() > 1) {
+            printError(u"warning: several post offices have \"%1\" (%2); these are the entries "_s
+                       u"of %3, --post-office chooses"_s.arg(user, addressNames(same),
+                                                             addressName(same.first())));
+        }
         QString out;
         for (const gw::CalendarEntry& e : system.entries(user, postOffice, year)) {
             out += tsvRow({e.start.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")),
@@ -191,17 +226,6 @@ int gwRemoveApplication(Call& call) {
     return kOk;
 }
 
-QString addressName(const AddressRow& row) {
-    return row.postOffice.isEmpty() ? row.userId : row.userId + u'@' + row.postOffice;
-}
-
-QString addressNames(const AddressList& rows) {
-    QStringList names;
-    for (const AddressRow& row : rows)
-        names << addressName(row);
-    return names.join(u", "_s);
-}
-
 // USER or USER@POSTOFFICE of the address book, users and resources only, as "-->" takes them;
 // user IDs and post offices compare without regard to case, as a login does. Every name
 // is checked before anything is stored.
@@ -210,23 +234,14 @@ int gwSelect(Call& call) {
     AddressList chosen;
     QStringList problems;
     const int listed = listSystem(ctx, [&](const gw::LocalSystem& system) {
-        const QList<gw::AddressEntry> book = system.addressBook();
         for (const QString& name : call.options.positional) {
             const qsizetype at = name.indexOf(u'@');
             const QString user = (at < 0 ? name : name.left(at)).trimmed();
             const QString office = at < 0 ? QString() : name.mid(at + 1).trimmed();
-            AddressList sameId, matches;
-            for (const gw::AddressEntry& e : book) {
-                if (e.kind != gw::kKindUser && e.kind != gw::kKindResource)
-                    continue;
-                if (user.isEmpty() || e.field(kFieldUserId).compare(user, Qt::CaseInsensitive))
-                    continue;
-                const AddressRow row{e.field(kFieldUserId), entryTypeNames().value(e.kind),
-                                     e.field(kFieldDomain), e.field(kFieldPostOffice)};
-                if (!sameId.contains(row))
-                    sameId << row;
-                if ((at < 0 || !row.postOffice.compare(office, Qt::CaseInsensitive)) &&
-                    !matches.contains(row))
+            const AddressList sameId = withUserId(system, user);
+            AddressList matches;
+            for (const AddressRow& row : sameId) {
+                if (at < 0 || !row.postOffice.compare(office, Qt::CaseInsensitive))
                     matches << row;
             }
             if (matches.size() == 1) {

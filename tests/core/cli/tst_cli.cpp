@@ -439,6 +439,18 @@ private slots:
         QVERIFY(w.out.startsWith(u"bschmidt\tOK\tOK\n"_s));
         QVERIFY(entries(u"PO-SUED"_s) > 5);
         QCOMPARE(entries(u"PO-NORD"_s), 0);
+        // Without --post-office the first bschmidt is listed, with a warning that says so.
+        const Result first =
+            cli(f, {u"groupwise"_s, u"entries"_s, u"bschmidt"_s, u"--year"_s, u"2011"_s});
+        QCOMPARE(first.code, 0);
+        QVERIFY(!first.out.contains(u"\tMarvolingen\t"_s));
+        QVERIFY2(first.err.contains(u"bschmidt@PO-NORD, bschmidt@PO-SUED"_s) &&
+                     first.err.contains(u"--post-office"_s),
+                 qPrintable(first.err));
+        QCOMPARE(
+            cli(f, {u"groupwise"_s, u"entries"_s, u"bschmidt"_s, u"--post-office"_s, u"PO-SUED"_s})
+                .err,
+            QString());
     }
 
     // The local system's failures reach standard error as the program's texts.
