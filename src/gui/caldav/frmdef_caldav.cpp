@@ -113,11 +113,13 @@ void frmDef::cmdEintragen_CalDav() {
     WaitCursor wait;
     RunView view({lvVerarbeitung_, lblName_, lblDatum_, lblBezeichnung_}, messages_,
                  [this](const Notice& n) { showNotice(n); });
+    RunProgress follow(view, runProgressWidgets());
     CalDavRunInput in = runInput(env_, messages_, currentLanguage_, selectedAddresses());
     showDayList();
     in.days = dayRows(lvListe_);
     in.year = selectedYear_;
-    const RunResult r = CalDavWriteRun(in, view);
+    const RunResult r = CalDavWriteRun(in, follow);
+    runEnded(r.logFilePath);
     wait.release();
     if (const auto notice = runEndNotice(r, messages_))
         showNotice(*notice);
@@ -127,9 +129,11 @@ void frmDef::cmddeleteall_CalDav(int year) {
     WaitCursor wait;
     RunView view({lvVerarbeitung_, lblName_, lblDatum_, lblBezeichnung_}, messages_,
                  [this](const Notice& n) { showNotice(n); });
+    RunProgress follow(view, runProgressWidgets());
     CalDavRunInput in = runInput(env_, messages_, currentLanguage_, selectedAddresses());
     in.year = year;
-    const RunResult r = CalDavDeleteAllRun(in, view);
+    const RunResult r = CalDavDeleteAllRun(in, follow);
+    runEnded(r.logFilePath);
     wait.release();
     if (const auto notice = runEndNotice(r, messages_))
         showNotice(*notice);
@@ -151,12 +155,15 @@ bool frmDef::cmdLöschen_CalDav(const DayEntry& day, int year) {
     return false;
 }
 
-void frmDef::cmdBenutzerSpeichern_CalDav() {
+bool frmDef::cmdBenutzerSpeichern_CalDav() {
     ProfileFile file(env_.settingsPath());
     CalDavSettings server = LoadCalDavSettings(file);
     server.calendars = calendarsOf(selectedAddresses());
-    if (auto saved = SaveCalDavSettings(file, server, currentLanguage_); !saved)
+    if (auto saved = SaveCalDavSettings(file, server, currentLanguage_); !saved) {
         box(QMessageBox::Critical, msg(Msg::TitleUserList), saved.error());
+        return false;
+    }
+    return true;
 }
 
 } // namespace mv

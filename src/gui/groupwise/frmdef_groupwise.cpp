@@ -91,6 +91,7 @@ public:
         window_.gwBusy_ = false;
         if (ownFocus_ && focus_ && !window_.focusWidget())
             focus_->setFocus();
+        window_.groupWiseActionEnded();
     }
     GroupWiseBusy(const GroupWiseBusy&) = delete;
     GroupWiseBusy& operator=(const GroupWiseBusy&) = delete;
@@ -133,8 +134,8 @@ void frmDef::showNotice(const Notice& notice) {
 }
 
 void frmDef::noGroupWise(const Notice& notice) {
-    showNotice(notice);
-    endProgram(1);
+    // The program stays: unsaved work and the CalDAV choice are still there.
+    showNotice(noGroupWiseHelp(notice));
 }
 
 void frmDef::cmdListAdressen_Click() {
@@ -213,6 +214,7 @@ void frmDef::cmdEintragen_Click() {
     WaitCursor wait;
     RunView view({lvVerarbeitung_, lblName_, lblDatum_, lblBezeichnung_}, messages_,
                  [this](const Notice& n) { showNotice(n); });
+    RunProgress follow(view, runProgressWidgets());
 
     WriteRunInput in;
     in.environment = env_;
@@ -222,7 +224,8 @@ void frmDef::cmdEintragen_Click() {
         showDayList();
         return dayRows(lvListe_);
     };
-    const RunResult r = WriteRun(in, view);
+    const RunResult r = WriteRun(in, follow);
+    runEnded(r.logFilePath);
     wait.release();
     if (r.status == RunStatus::NoGroupWise)
         noGroupWise(r.noGroupWiseNotice(messages_));
@@ -239,8 +242,7 @@ void frmDef::cmddeleteall_Click() {
     if (!year)
         return;
     // No leaves everything as it was; not even an empty log file is written.
-    if (box(QMessageBox::NoIcon, msg(Msg::TitleConfirm), msg(Msg::ConfirmDeleteAll),
-            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!confirmDeleteAll(*year))
         return;
     if (calDavChosen()) {
         cmddeleteall_CalDav(*year);
@@ -249,13 +251,15 @@ void frmDef::cmddeleteall_Click() {
     WaitCursor wait;
     RunView view({lvVerarbeitung_, lblName_, lblDatum_, lblBezeichnung_}, messages_,
                  [this](const Notice& n) { showNotice(n); });
+    RunProgress follow(view, runProgressWidgets());
 
     DeleteAllInput in;
     in.environment = env_;
     in.messages = messages_;
     in.users = selectedAddresses();
     in.yearText = QString::number(*year);
-    const RunResult r = DeleteAllRun(in, view);
+    const RunResult r = DeleteAllRun(in, follow);
+    runEnded(r.logFilePath);
     wait.release();
     if (r.status == RunStatus::NoGroupWise)
         noGroupWise(r.noGroupWiseNotice(messages_));
@@ -268,8 +272,7 @@ void frmDef::cmdTAppErzeugen_Click() {
         return;
     GroupWiseBusy busy(*this);
     WaitCursor wait;
-    const KeyActionResult r =
-        CreateTrustedAppKey(env_, txtDomainPfad_->text(), messages_, currentLanguage_);
+    const KeyActionResult r = CreateTrustedAppKey(env_, domainPath(), messages_, currentLanguage_);
     wait.release();
     showNotice(keyActionNotice(r));
 }
@@ -278,9 +281,10 @@ void frmDef::cmdTAppLöschen_Click() {
     if (gwBusy_)
         return;
     GroupWiseBusy busy(*this);
+    if (!confirmKeyDeletion())
+        return;
     WaitCursor wait;
-    const KeyActionResult r =
-        DeleteTrustedAppKey(env_, txtDomainPfad_->text(), messages_, currentLanguage_);
+    const KeyActionResult r = DeleteTrustedAppKey(env_, domainPath(), messages_, currentLanguage_);
     wait.release();
     showNotice(keyActionNotice(r));
 }
