@@ -211,13 +211,8 @@ void frmDef::mnuEinstellungen_Click() {
                             currentLanguage_);
     dialog.setMessageBox(messageBox_);
     frameDialog(dialog);
-    if (dialog.exec() == QDialog::Accepted) {
-        const QString before = currentState()[7];
-        showServerSelection();
-        // Another server kind shows its own stored selection.
-        if (currentState()[7] != before)
-            markUsersSaved();
-    }
+    if (dialog.exec() == QDialog::Accepted)
+        showStoredServerSelection();
     Form_Activate();
 }
 
@@ -225,12 +220,8 @@ void frmDef::mnuÜber_Click() {
     frmAbout dialog(this);
     dialog.setMessageBox(messageBox_);
     frameDialog(dialog);
-    if (dialog.exec() == QDialog::Accepted) {
-        const QString before = currentState()[7];
-        showServerSelection();
-        if (currentState()[7] != before)
-            markUsersSaved();
-    }
+    if (dialog.exec() == QDialog::Accepted)
+        showStoredServerSelection();
     Form_Activate();
 }
 

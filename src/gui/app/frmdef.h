@@ -178,6 +178,8 @@ private:
     StoredState currentState() const;
     void markSettingsSaved();
     void markUsersSaved();
+    // showServerSelection; a selection it puts in place is the stored one, nothing unsaved.
+    void showStoredServerSelection();
     // Asks before work would be lost; false keeps the window open.
     bool mayClose();
     // A GroupWise action has ended; a close asked for meanwhile happens now.

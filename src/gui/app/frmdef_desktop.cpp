@@ -151,6 +151,13 @@ void frmDef::markUsersSaved() {
     saved_[7] = currentState()[7];
 }
 
+void frmDef::showStoredServerSelection() {
+    const QString before = currentState()[7];
+    showServerSelection();
+    if (currentState()[7] != before)
+        markUsersSaved();
+}
+
 QStringList frmDef::unsavedChanges() const {
     static constexpr const wt::Text* names[] = {&wt::kChangedYear,        &wt::kChangedPath,
                                                 &wt::kChangedHolidays,    &wt::kChangedAppearance,
