@@ -86,6 +86,7 @@ private slots:
 
     void closeAsksBeforeLosingChanges_data();
     void closeAsksBeforeLosingChanges();
+    void endMenuAsksToo();
     void closeDuringRunWaitsForItsEnd();
     void removalOfFurtherDayAsks_data();
     void removalOfFurtherDayAsks();
@@ -171,6 +172,19 @@ void TestSafety::closeAsksBeforeLosingChanges() {
         QVERIFY2(!ini.contains(stored.mid(1)), qPrintable(ini));
     else
         QVERIFY2(ini.contains(stored), qPrintable(ini));
+}
+
+void TestSafety::endMenuAsksToo() {
+    p->start();
+    type(p->get<QLineEdit>(u"txtJahr"_s), u"2012"_s);
+    p->boxes.answers = {QMessageBox::Cancel};
+    p->get<QAction>(u"mnuEnde"_s)->trigger();
+    QCOMPARE(p->boxes.shown.size(), 1);
+    QVERIFY(p->exits.isEmpty());
+    p->boxes.answers = {QMessageBox::Discard};
+    p->get<QAction>(u"mnuEnde"_s)->trigger();
+    QCOMPARE(p->exits, QList<int>{0});
+    QVERIFY(p->readIni().contains(u"Jahr=2011"_s));
 }
 
 void TestSafety::closeDuringRunWaitsForItsEnd() {
