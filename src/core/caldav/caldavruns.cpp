@@ -74,6 +74,7 @@ public:
     std::unique_ptr<RunCalendar> open(const RunTarget& target, RunKind kind) override {
         if (kind == RunKind::DeleteAll) {
             DeleteOutcome d = deleteYear(client_, target.name, in_.year);
+            notes_ = d.notes;
             if (d.unauthorized)
                 unauthorized_ = true;
             if (d.failure)
@@ -81,6 +82,7 @@ public:
             return std::make_unique<ServerCalendar>(std::move(d));
         }
         WriteOutcome w = writeDays(client_, target.name, in_.days, in_.year, in_.timeZoneId);
+        notes_ = w.notes;
         if (w.unauthorized)
             unauthorized_ = true;
         if (w.failure)
@@ -96,10 +98,13 @@ public:
         return RunError{401, loginRefusedText(in_.language)};
     }
 
+    QStringList takeNotes() override { return std::exchange(notes_, {}); }
+
 private:
     Client& client_;
     const CalDavRunInput& in_;
     bool unauthorized_ = false;
+    QStringList notes_;
 };
 
 // Before the first calendar: the connection settings and the login. A refused login is

@@ -36,7 +36,7 @@ struct Failed {
 
 QString problemText(const Client& client, const Response& r, const QString& what) {
     if (r.unauthorized())
-        return loginRefusedText(client.language());
+        return r.refusal(client.language());
     return what + QStringLiteral(": ") + r.describe(client.language());
 }
 
@@ -94,7 +94,7 @@ Result<CalendarList> discoverCalendars(Client& client) {
         const Response r = client.send(propfind(
             start, 0, {{kDav, "current-user-principal"}, {kDav, "principal-collection-set"}}));
         if (r.unauthorized())
-            return fail(loginRefusedText(language));
+            return fail(r.refusal(language));
         if (!r.success()) {
             lastProblem = problemText(client, r, start.toString());
             continue;
@@ -140,7 +140,7 @@ Result<CalendarList> discoverCalendars(Client& client) {
     {
         const Response r = client.send(propfind(client.resolve(principalHref), 0, principalProps));
         if (r.unauthorized())
-            return fail(loginRefusedText(language));
+            return fail(r.refusal(language));
         if (!r.success())
             return fail(problemText(client, r, principalHref));
         auto parsed = parseMultistatus(r.body);
@@ -157,7 +157,7 @@ Result<CalendarList> discoverCalendars(Client& client) {
     for (const QString& set : std::as_const(collectionSets)) {
         const Response r = client.send(propfind(client.resolve(set), 1, principalProps));
         if (r.unauthorized())
-            return fail(loginRefusedText(language));
+            return fail(r.refusal(language));
         if (!r.success())
             continue;
         auto parsed = parseMultistatus(r.body);
@@ -249,7 +249,7 @@ CalendarCheck checkCalendar(Client& client, const QString& path) {
                  {{kDav, "resourcetype"}, {kCalDav, "supported-calendar-component-set"}}));
     if (r.unauthorized()) {
         out.unauthorized = true;
-        out.problem = loginRefusedText(client.language());
+        out.problem = r.refusal(client.language());
         return out;
     }
     if (!r.success()) {
