@@ -82,6 +82,7 @@ void MultistatusReader::token() {
         } else if (open_[3] == clark(kDav, "prop")) {
             if (d == 6)
                 prop_.children.append(name);
+            prop_.elements.append(name);
             if (xml_.namespaceUri() == QLatin1String(kCalDav) && xml_.name() == u"comp")
                 prop_.components.append(xml_.attributes().value(QStringLiteral("name")).toString());
             if (hrefAt_ == 0 && isDav(xml_, u"href")) {

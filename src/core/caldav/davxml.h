@@ -24,6 +24,7 @@ struct DavProp {
     QString text;           // all text below the property
     QStringList hrefs;      // DAV:href elements below it
     QStringList children;   // clark names of its direct child elements
+    QStringList elements;   // clark names of every element below it
     QStringList components; // name attributes of CalDAV comp elements
 };
 

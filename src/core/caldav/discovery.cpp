@@ -18,6 +18,17 @@ const QString kCalendarHomeSet = clark(kCalDav, "calendar-home-set");
 const QString kDisplayName = clark(kDav, "displayname");
 const QString kResourceType = clark(kDav, "resourcetype");
 const QString kComponents = clark(kCalDav, "supported-calendar-component-set");
+const QString kPrivileges = clark(kDav, "current-user-privilege-set");
+
+// Whether the account may change the calendar's objects; a server that does not say is
+// trusted.
+bool writable(const DavResponse& r) {
+    if (!r.has(kPrivileges))
+        return true;
+    const QStringList granted = r.prop(kPrivileges).elements;
+    return granted.contains(clark(kDav, "write-content")) ||
+           granted.contains(clark(kDav, "write")) || granted.contains(clark(kDav, "all"));
+}
 
 Request propfind(const QUrl& url, int depth, const QList<QPair<const char*, const char*>>& props) {
     Request r;
@@ -80,6 +91,13 @@ QString loginRefusedText(Language language, const QString& user) {
 }
 
 Result<CalendarList> discoverCalendars(Client& client) {
+    auto all = discoverAll(client);
+    if (!all)
+        return all.failure();
+    return all->writable;
+}
+
+Result<Discovered> discoverAll(Client& client) {
     const Language language = client.language();
     // The principal of the account: from the given URL, else from the well-known address.
     QString principalHref;
@@ -207,11 +225,12 @@ Result<CalendarList> discoverCalendars(Client& client) {
             homes.append(propfind(client.resolve(home), 1,
                                   {{kDav, "resourcetype"},
                                    {kDav, "displayname"},
-                                   {kCalDav, "supported-calendar-component-set"}}));
+                                   {kCalDav, "supported-calendar-component-set"},
+                                   {kDav, "current-user-privilege-set"}}));
             homeOf.append(i);
         }
     }
-    CalendarList calendars;
+    Discovered calendars;
     QSet<QString> seenCalendars;
     client.sendAll(homes, 6, [&](qsizetype index, const Response& r) {
         if (r.unauthorized()) {
@@ -230,15 +249,17 @@ Result<CalendarList> discoverCalendars(Client& client) {
             if (seenCalendars.contains(key))
                 continue;
             seenCalendars.insert(key);
-            calendars.append(
-                {d.href, principals[homeOf[index]].name, d.prop(kDisplayName).text.trimmed()});
+            (writable(d) ? calendars.writable : calendars.readOnly)
+                .append(
+                    {d.href, principals[homeOf[index]].name, d.prop(kDisplayName).text.trimmed()});
         }
         return true;
     });
     if (refused)
         return fail(loginRefusedText(language));
-    std::sort(calendars.begin(), calendars.end(),
-              [](const CalendarRef& a, const CalendarRef& b) { return a.path < b.path; });
+    for (CalendarList* list : {&calendars.writable, &calendars.readOnly})
+        std::sort(list->begin(), list->end(),
+                  [](const CalendarRef& a, const CalendarRef& b) { return a.path < b.path; });
     return calendars;
 }
 
