@@ -170,9 +170,14 @@ QString conditionOf(const QByteArray& body) {
     QXmlStreamReader xml(body);
     if (!xml.readNextStartElement() || !isDav(xml, u"error"))
         return QString();
-    if (!xml.readNextStartElement())
-        return QString();
-    return xml.name().toString();
+    // Servers add elements of their own (sabre/dav's exception and message).
+    while (xml.readNextStartElement()) {
+        if (xml.namespaceUri() == QLatin1String(kDav) ||
+            xml.namespaceUri() == QLatin1String(kCalDav))
+            return xml.name().toString();
+        xml.skipCurrentElement();
+    }
+    return QString();
 }
 
 QByteArray propfindBody(const QList<QPair<const char*, const char*>>& props) {
