@@ -257,7 +257,7 @@ void Client::issue(const Request& request, int hops, int attempt,
         transfer->received += piece.size();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool toSink = request.sink && status == 207;
-        if (transfer->received > (toSink ? limit : std::min(limit, kAnswerLimit))) {
+        if (transfer->received > limit) {
             transfer->tooLarge = true;
             reply->abort();
             return;
@@ -296,8 +296,7 @@ void Client::issue(const Request& request, int hops, int attempt,
                 } else {
                     transfer->body += rest;
                 }
-                if (transfer->received >
-                    (request.sink && r.status == 207 ? limit : std::min(limit, kAnswerLimit)))
+                if (transfer->received > limit)
                     transfer->tooLarge = true;
             }
             r.body = std::move(transfer->body);
@@ -314,9 +313,7 @@ void Client::issue(const Request& request, int hops, int attempt,
                 else
                     r.error = davText(language_,
                                       request.listing ? DavMsg::ListingTooLarge : DavMsg::TooLarge)
-                                  .arg(megabytes(request.sink && r.status == 207
-                                                     ? limit
-                                                     : std::min(limit, kAnswerLimit)));
+                                  .arg(megabytes(limit));
             } else if (transfer->sinkStopped) {
                 r.error = davText(language_, DavMsg::BadXml)
                               .arg(request.sinkProblem ? request.sinkProblem() : QString());

@@ -32,6 +32,9 @@ bool writable(const DavResponse& r) {
 
 Request propfind(const QUrl& url, int depth, const QList<QPair<const char*, const char*>>& props) {
     Request r;
+    // A principal collection of a large organisation is long.
+    r.maxBody = kListingLimit;
+    r.listing = true;
     r.verb = "PROPFIND";
     r.url = url;
     r.depth = depth;
