@@ -1,9 +1,11 @@
 #include "core/caldav/calendarops.h"
 
+#include "core/appointment/appointment.h"
 #include "core/caldav/davmessages.h"
 #include "core/caldav/davxml.h"
 #include "core/calendar/dates.h"
 #include "core/ical/icalendar.h"
+#include "core/ical/icalptr.h"
 #include "core/ui/messages.h"
 
 #include <QHash>
@@ -16,10 +18,6 @@ namespace mv::caldav {
 
 namespace {
 
-struct ComponentFree {
-    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
-
 // A day's objects start at most this far from the day in UTC, whatever their zone.
 constexpr int kZoneSlackSecs = 15 * 3600;
 
@@ -27,8 +25,8 @@ QString utcStamp(const QDateTime& t) {
     return t.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
 }
 
-const QString kMarkName = QStringLiteral("X-MARVOLINGEN-SENDER");
-const QString kMarkValue = QStringLiteral("Marvolingen");
+const QString kMarkName = QString::fromLatin1(kSenderProperty);
+const QString kMarkValue = QString::fromLatin1(kSenderText);
 
 OpError errorOf(const Client& client, const Response& r) {
     return OpError{r.status, r.describe(client.language())};
@@ -294,8 +292,7 @@ DeleteOutcome deleteFound(Client& client, const QList<Found>& found) {
 
 // The TZID of the object's VTIMEZONE; empty when it has none.
 QString zoneOf(const QByteArray& icalText) {
-    std::unique_ptr<icalcomponent, ComponentFree> root(
-        icalparser_parse_string(icalText.constData()));
+    ical::Component root(icalparser_parse_string(icalText.constData()));
     if (!root)
         return QString();
     icalcomponent* zone = icalcomponent_get_first_component(root.get(), ICAL_VTIMEZONE_COMPONENT);
@@ -320,8 +317,7 @@ bool carriesMark(icalcomponent* event) {
 } // namespace
 
 std::optional<ObjectInfo> readObject(const QByteArray& icalText) {
-    std::unique_ptr<icalcomponent, ComponentFree> root(
-        icalparser_parse_string(icalText.constData()));
+    ical::Component root(icalparser_parse_string(icalText.constData()));
     if (!root)
         return std::nullopt;
     icalcomponent* event =
@@ -359,10 +355,7 @@ std::optional<ObjectInfo> readObject(const QByteArray& icalText) {
         icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY) || !carriesMark(event) ||
         !info.start.isValid())
         return info;
-    DayEntry row;
-    row.date = info.start.toString(QStringLiteral("dd.MM.yyyy"));
-    row.designation = info.summary;
-    info.ours = !info.uid.isEmpty() && ical::uidFor(row) == info.uid;
+    info.ours = !info.uid.isEmpty() && uidFor(info.start, info.summary) == info.uid;
     return info;
 }
 
@@ -396,7 +389,7 @@ WriteOutcome writeDays(Client& client, const QString& calendarPath, const DayLis
     QHash<QString, qsizetype> objectOf;
     const QDateTime stamp = QDateTime::currentDateTimeUtc();
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QString uid = ical::uidFor(rows[i]);
+        const QString uid = uidFor(rows[i]);
         const auto body =
             ical::eventText(rows[i], ical::ExportOptions{year, timeZoneId, stamp, language});
         if (uid.isEmpty() || !body) {
@@ -544,7 +537,7 @@ DeleteOutcome deleteDay(Client& client, const QString& calendarPath, const DayEn
     if (day.date.endsWith(QStringLiteral(".*")))
         day.date.replace(u'*', QString::number(year));
     const QDate date = parseDate(day.date);
-    const QString uid = ical::uidFor(day);
+    const QString uid = uidFor(day);
     DeleteOutcome out;
     if (!date.isValid() || uid.isEmpty()) {
         out.failure = OpError{13, MessageTable::in(client.language(), Msg::CalDavDateUnreadable)};

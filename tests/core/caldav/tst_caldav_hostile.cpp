@@ -1,3 +1,4 @@
+#include "core/appointment/appointment.h"
 #include "core/caldav/caldavruns.h"
 #include "core/caldav/calendarops.h"
 #include "core/caldav/client.h"
@@ -29,7 +30,7 @@ DayEntry neujahr() {
 }
 
 QString uidHref(const DayEntry& day) {
-    return kCal + ical::uidFor(day) + QStringLiteral(".ics");
+    return kCal + uidFor(day) + QStringLiteral(".ics");
 }
 
 QByteArray emptyListing() {
@@ -143,7 +144,7 @@ private slots:
         QTest::addColumn<bool>("ours");
         const QByteArray own =
             HostileServer::ownEvent(QStringLiteral("01.01.2026"), QStringLiteral("Neujahr"));
-        const QString uid = ical::uidFor(neujahr());
+        const QString uid = uidFor(neujahr());
         QTest::newRow("own") << own << true;
         const DayEntry timed{QStringLiteral("24.12.2026"), QStringLiteral("Heiligabend"),
                              QStringLiteral("13:00 - 18:00"), QStringLiteral("Büro")};
@@ -196,7 +197,7 @@ private slots:
             HostileServer::ownEvent(QStringLiteral("01.01.2026"), QStringLiteral("Neujahr"));
         QByteArray mixed = own;
         mixed.replace("END:VCALENDAR",
-                      QByteArray("BEGIN:VEVENT\r\nUID:" + ical::uidFor(neujahr()).toUtf8() +
+                      QByteArray("BEGIN:VEVENT\r\nUID:" + uidFor(neujahr()).toUtf8() +
                                  "\r\nRECURRENCE-ID;VALUE=DATE:20260108\r\n"
                                  "DTSTART;VALUE=DATE:20260108\r\nSUMMARY:x\r\n"
                                  "END:VEVENT\r\nEND:VCALENDAR"));

@@ -1,3 +1,4 @@
+#include "core/appointment/appointment.h"
 #include "core/caldav/caldavruns.h"
 #include "core/caldav/calendarops.h"
 #include "core/caldav/client.h"
@@ -173,7 +174,7 @@ private slots:
         QVERIFY(!CalDavWriteRun(in, quiet).failed());
         Stored s = stored(server(kind), path);
         QCOMPARE(s.count, 5);
-        const QString heiligabend = ical::uidFor(in.days[2]);
+        const QString heiligabend = uidFor(in.days[2]);
         QVERIFY(s.byUid.contains(heiligabend));
 
         const RunResult del = CalDavDeleteAllRun(in, quiet);
@@ -199,7 +200,7 @@ private slots:
         const QString path = newCalendar(kind);
         QVERIFY(!path.isEmpty());
         const DayEntry day = year2026().first();
-        const QString uid = ical::uidFor(day);
+        const QString uid = uidFor(day);
         const QString name = sameName ? uid + QStringLiteral(".ics") : QStringLiteral("mine.ics");
         QCOMPARE(server(kind).putAs(
                      QStringLiteral("alice"), path + name,
