@@ -170,7 +170,7 @@ void HostileServer::answer(const std::shared_ptr<Connection>& c, const HttpReque
     } else if (!authorized(request)) {
         a.status = 401;
         a.with("WWW-Authenticate", "Digest realm=\"" + kRealm + "\", nonce=\"" + kNonce +
-                                                  "\", qop=\"auth\", algorithm=MD5");
+                                       "\", qop=\"auth\", algorithm=MD5");
     } else {
         a = handler_(request);
     }
