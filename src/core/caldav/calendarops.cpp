@@ -110,67 +110,99 @@ namespace {
 struct Listing {
     QList<Found> objects;
     std::optional<Response> refused;
+    QStringList notes;
 };
 
-Listing listMarked(Client& client, const QString& calendarPath, const QDate& from,
-                   const QDate& to) {
-    const QUrl collection = collectionUrl(client, calendarPath);
-    Request r;
-    r.verb = "REPORT";
-    r.url = collection;
-    r.depth = 1;
-    r.contentType = "application/xml; charset=utf-8";
-    r.maxBody = client.listingLimit();
-    r.listing = true;
+// The listings of several calendars, up to maxInFlight under way at once.
+QList<Listing> listMarkedAll(Client& client, const QStringList& calendarPaths, const QDate& from,
+                             const QDate& to, int maxInFlight) {
     const QString start = utcStamp(QDateTime(from, QTime(0, 0), Qt::UTC).addSecs(-kZoneSlackSecs));
     const QString end = utcStamp(QDateTime(to, QTime(0, 0), Qt::UTC).addSecs(kZoneSlackSecs));
-    r.body = calendarQueryBody(start, end, kMarkName, kMarkValue);
-
-    Listing out;
     const QString etagKey = clark(kDav, "getetag");
     const QString dataKey = clark(kCalDav, "calendar-data");
     const Language language = client.language();
-    auto take = [&](DavResponse&& d) {
-        if (!d.has(dataKey))
-            return;
-        const QByteArray text = d.prop(dataKey).text.toUtf8();
-        const auto info = readObject(text);
-        if (!info || !info->ours) {
-            if (ical::isMarvolingenObject(text))
-                client.note(davText(language, DavMsg::NotOurs).arg(d.href));
-            return;
-        }
-        if (info->start < from || info->start >= to)
-            return;
-        const auto url = memberUrl(collection, d.href);
-        if (!url) {
-            client.note(davText(language, DavMsg::HrefOutside).arg(d.href));
-            return;
-        }
-        out.objects.append({*url, d.prop(etagKey).text.trimmed().toUtf8(), *info});
-    };
-    auto reader = std::make_shared<MultistatusReader>(take);
-    r.sink = [reader](const QByteArray& piece) { return reader->feed(piece); };
-    r.sinkProblem = [reader]() { return reader->problem(); };
-    Response response = client.send(r);
-    if (response.status == 400 || response.status == 422 || response.status == 501) {
-        // A server that cannot filter by the property is asked for the whole range.
-        r.body = calendarQueryBody(start, end, QString(), QString());
-        reader = std::make_shared<MultistatusReader>(take);
+    const qsizetype n = calendarPaths.size();
+    auto outs = std::make_shared<QList<Listing>>(n);
+    QList<std::shared_ptr<MultistatusReader>> readers(n);
+    QList<Response> responses(n);
+
+    auto request = [&](qsizetype i, bool filtered) {
+        const QUrl collection = collectionUrl(client, calendarPaths[i]);
+        Request r;
+        r.verb = "REPORT";
+        r.url = collection;
+        r.depth = 1;
+        r.contentType = "application/xml; charset=utf-8";
+        r.maxBody = client.listingLimit();
+        r.listing = true;
+        r.body = filtered ? calendarQueryBody(start, end, kMarkName, kMarkValue)
+                          : calendarQueryBody(start, end, QString(), QString());
+        auto take = [outs, i, collection, etagKey, dataKey, language, from, to](DavResponse&& d) {
+            Listing& out = (*outs)[i];
+            if (!d.has(dataKey))
+                return;
+            const QByteArray text = d.prop(dataKey).text.toUtf8();
+            const auto info = readObject(text);
+            if (!info || !info->ours) {
+                if (ical::isMarvolingenObject(text))
+                    out.notes.append(davText(language, DavMsg::NotOurs).arg(d.href));
+                return;
+            }
+            if (info->start < from || info->start >= to)
+                return;
+            const auto url = memberUrl(collection, d.href);
+            if (!url) {
+                out.notes.append(davText(language, DavMsg::HrefOutside).arg(d.href));
+                return;
+            }
+            out.objects.append({*url, d.prop(etagKey).text.trimmed().toUtf8(), *info});
+        };
+        auto reader = std::make_shared<MultistatusReader>(take);
+        readers[i] = reader;
         r.sink = [reader](const QByteArray& piece) { return reader->feed(piece); };
         r.sinkProblem = [reader]() { return reader->problem(); };
-        response = client.send(r);
-    }
-    if (response.success()) {
-        if (auto done = reader->finish(); !done) {
-            response.error = davText(language, DavMsg::BadXml).arg(done.error());
+        return r;
+    };
+    QList<Request> first;
+    for (qsizetype i = 0; i < n; ++i)
+        first.append(request(i, true));
+    client.sendAll(first, maxInFlight, [&](qsizetype i, const Response& r) {
+        responses[i] = r;
+        return true;
+    });
+    // A server that cannot filter by the property is asked for the whole range.
+    QList<Request> again;
+    QList<qsizetype> againOf;
+    for (qsizetype i = 0; i < n; ++i) {
+        const int status = responses[i].status;
+        if (status == 400 || status == 422 || status == 501) {
+            (*outs)[i] = Listing{};
+            again.append(request(i, false));
+            againOf.append(i);
         }
     }
-    if (!response.success()) {
-        out.objects.clear();
-        out.refused = response;
+    client.sendAll(again, maxInFlight, [&](qsizetype k, const Response& r) {
+        responses[againOf[k]] = r;
+        return true;
+    });
+    QList<Listing> result = *outs;
+    for (qsizetype i = 0; i < n; ++i) {
+        Response& response = responses[i];
+        if (response.success()) {
+            if (auto done = readers[i]->finish(); !done)
+                response.error = davText(language, DavMsg::BadXml).arg(done.error());
+        }
+        if (!response.success()) {
+            result[i].objects.clear();
+            result[i].refused = response;
+        }
     }
-    return out;
+    return result;
+}
+
+Listing listMarked(Client& client, const QString& calendarPath, const QDate& from,
+                   const QDate& to) {
+    return listMarkedAll(client, {calendarPath}, from, to, 1).first();
 }
 
 QUrl objectUrl(const QUrl& collection, const QString& uid) {
@@ -197,7 +229,7 @@ struct Reread {
     std::optional<OpError> error; // else why not
 };
 QList<Reread> reread(Client& client, const QList<QUrl>& urls, const QList<QString>& uids,
-                     bool& unauthorized) {
+                     bool& unauthorized, int maxInFlight = kInFlight) {
     const Language language = client.language();
     QList<Request> gets;
     for (const QUrl& url : urls) {
@@ -208,7 +240,7 @@ QList<Reread> reread(Client& client, const QList<QUrl>& urls, const QList<QStrin
     }
     QList<Reread> out(urls.size(),
                       Reread{{}, OpError{0, MessageTable::in(language, Msg::CalDavNotSent)}});
-    client.sendAll(gets, kInFlight, [&](qsizetype k, const Response& r) {
+    client.sendAll(gets, maxInFlight, [&](qsizetype k, const Response& r) {
         if (r.unauthorized()) {
             unauthorized = true;
             out[k].error = OpError{401, r.describe(language)};
@@ -359,33 +391,25 @@ std::optional<ObjectInfo> readObject(const QByteArray& icalText) {
     return info;
 }
 
-WriteOutcome writeDays(Client& client, const QString& calendarPath, const DayList& rows, int year,
-                       const QString& timeZoneId) {
-    WriteOutcome out;
-    out.days.resize(rows.size());
+QList<WriteOutcome> writeCalendars(Client& client, const QStringList& calendarPaths,
+                                   const DayList& rows, int year, const QString& timeZoneId,
+                                   int maxInFlight) {
     const Language language = client.language();
-    const QUrl collection = collectionUrl(client, calendarPath);
-    const Listing listing =
-        listMarked(client, calendarPath, QDate(year, 1, 1), QDate(year + 1, 1, 1));
-    if (listing.refused) {
-        out.unauthorized = listing.refused->unauthorized();
-        out.failure = errorOf(client, *listing.refused);
-        out.notes = client.takeNotes();
-        return out;
-    }
-    QHash<QString, Found> existing;
-    for (const Found& f : listing.objects)
-        existing.insert(f.info.uid, f);
+    const qsizetype n = calendarPaths.size();
+    QList<WriteOutcome> outs(n);
+    const QList<Listing> listings =
+        listMarkedAll(client, calendarPaths, QDate(year, 1, 1), QDate(year + 1, 1, 1), maxInFlight);
 
     // One object per UID: rows of the same date and designation are one entry, the last
-    // of them stands.
+    // of them stands. The same for every calendar.
     struct Object {
         QString uid;
-        QUrl url;
         QByteArray body;
+        QString zone;
         QList<qsizetype> rows;
     };
     QList<Object> objects;
+    QList<std::optional<OpError>> rowFailure(rows.size());
     QHash<QString, qsizetype> objectOf;
     const QDateTime stamp = QDateTime::currentDateTimeUtc();
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -393,127 +417,170 @@ WriteOutcome writeDays(Client& client, const QString& calendarPath, const DayLis
         const auto body =
             ical::eventText(rows[i], ical::ExportOptions{year, timeZoneId, stamp, language});
         if (uid.isEmpty() || !body) {
-            out.days[i] = OpError{13, body ? MessageTable::in(language, Msg::CalDavDateUnreadable)
-                                           : body.error()};
+            rowFailure[i] = OpError{13, body ? MessageTable::in(language, Msg::CalDavDateUnreadable)
+                                             : body.error()};
             continue;
         }
         qsizetype index = objectOf.value(uid, -1);
         if (index < 0) {
             index = objects.size();
             objectOf.insert(uid, index);
-            objects.append({uid,
-                            existing.contains(uid) ? existing[uid].url : objectUrl(collection, uid),
-                            {},
-                            {}});
+            objects.append({uid, {}, {}, {}});
         }
         objects[index].body = *body;
         objects[index].rows.append(i);
     }
+    for (Object& o : objects)
+        o.zone = zoneOf(o.body);
 
-    QList<Request> requests;
-    QList<qsizetype> reads; // replaced only after a read gives their ETag
-    for (qsizetype o = 0; o < objects.size(); ++o) {
-        Request r = put(objects[o].url, objects[o].body);
-        const auto known = existing.constFind(objects[o].uid);
-        if (known == existing.cend())
-            r.ifNoneMatch = true;
-        else if (known->etag.isEmpty())
-            reads.append(o);
-        else
-            r.ifMatch = known->etag;
-        requests.append(r);
+    // Every (calendar, object) to write, with what the calendar's listing knew.
+    struct Job {
+        qsizetype calendar;
+        qsizetype object;
+        Request request;
+        bool needsRead = false;
+        std::optional<OpError> result;
+    };
+    QList<Job> jobs;
+    for (qsizetype c = 0; c < n; ++c) {
+        outs[c].notes = listings[c].notes;
+        if (listings[c].refused) {
+            outs[c].unauthorized = listings[c].refused->unauthorized();
+            outs[c].failure = errorOf(client, *listings[c].refused);
+            continue;
+        }
+        QHash<QString, Found> existing;
+        for (const Found& f : listings[c].objects)
+            existing.insert(f.info.uid, f);
+        const QUrl collection = collectionUrl(client, calendarPaths[c]);
+        for (qsizetype o = 0; o < objects.size(); ++o) {
+            const auto known = existing.constFind(objects[o].uid);
+            Job job{
+                c, o,
+                put(known == existing.cend() ? objectUrl(collection, objects[o].uid) : known->url,
+                    objects[o].body),
+                false, OpError{0, MessageTable::in(language, Msg::CalDavNotSent)}};
+            // Replaced only under If-Match: a listing without the ETag means a read first.
+            if (known == existing.cend())
+                job.request.ifNoneMatch = true;
+            else if (known->etag.isEmpty())
+                job.needsRead = true;
+            else
+                job.request.ifMatch = known->etag;
+            jobs.append(job);
+        }
     }
-    QList<std::optional<OpError>> result(
-        objects.size(), OpError{0, MessageTable::in(language, Msg::CalDavNotSent)});
+
+    bool unauthorized = false;
     QList<qsizetype> conflicts;
-    auto finish = [&](qsizetype i, const Response& r) {
+    auto finish = [&](qsizetype j, const Response& r) {
         if (r.unauthorized())
-            out.unauthorized = true;
+            unauthorized = true;
         if (r.success())
-            result[i].reset();
+            jobs[j].result.reset();
         else if (r.status == 412)
-            conflicts.append(i); // the object changed, or there is one under the name after all
+            conflicts.append(j); // the object changed, or there is one under the name after all
         else
-            result[i] = errorOf(client, r);
-        return !out.unauthorized;
+            jobs[j].result = errorOf(client, r);
+        return !unauthorized;
+    };
+    auto sendJobs = [&](const QList<qsizetype>& which, int inFlight) {
+        QList<Request> batch;
+        for (qsizetype j : which)
+            batch.append(jobs[j].request);
+        client.sendAll(batch, inFlight,
+                       [&](qsizetype k, const Response& r) { return finish(which[k], r); });
     };
     // The first object of each time zone goes alone, so the server learns the zone once;
     // the rest follow in parallel.
     QList<qsizetype> first;
     QList<qsizetype> rest;
     QSet<QString> zones;
-    for (qsizetype o = 0; o < objects.size(); ++o) {
-        if (reads.contains(o))
+    for (qsizetype j = 0; j < jobs.size(); ++j) {
+        if (jobs[j].needsRead)
             continue;
-        const QString zone = zoneOf(objects[o].body);
+        const QString& zone = objects[jobs[j].object].zone;
         if (!zone.isEmpty() && !zones.contains(zone)) {
             zones.insert(zone);
-            first.append(o);
+            first.append(j);
         } else {
-            rest.append(o);
+            rest.append(j);
         }
     }
-    auto sendSome = [&](const QList<qsizetype>& which, int inFlight) {
-        QList<Request> batch;
-        for (qsizetype o : which)
-            batch.append(requests[o]);
-        client.sendAll(batch, inFlight,
-                       [&](qsizetype k, const Response& r) { return finish(which[k], r); });
-    };
-    for (qsizetype o : std::as_const(first)) {
-        if (!out.unauthorized)
-            sendSome({o}, 1);
+    for (qsizetype j : std::as_const(first)) {
+        if (!unauthorized)
+            sendJobs({j}, 1);
     }
-    if (!out.unauthorized)
-        sendSome(rest, kInFlight);
+    if (!unauthorized)
+        sendJobs(rest, maxInFlight);
 
     // An object that changed or appeared since the listing, or that the listing gave no ETag
     // for, is read once: this program's own is replaced under If-Match, anything else stays.
-    QList<qsizetype> again = reads + conflicts;
-    if (!again.isEmpty() && !out.unauthorized) {
+    QList<qsizetype> again;
+    for (qsizetype j = 0; j < jobs.size(); ++j) {
+        if (jobs[j].needsRead)
+            again.append(j);
+    }
+    again += conflicts;
+    if (!again.isEmpty() && !unauthorized) {
         QList<QUrl> urls;
         QList<QString> uids;
-        for (qsizetype i : std::as_const(again)) {
-            urls.append(requests[i].url);
-            uids.append(objects[i].uid);
+        for (qsizetype j : std::as_const(again)) {
+            urls.append(jobs[j].request.url);
+            uids.append(objects[jobs[j].object].uid);
         }
-        const QList<Reread> found = reread(client, urls, uids, out.unauthorized);
+        const QList<Reread> found = reread(client, urls, uids, unauthorized, maxInFlight);
         QList<Request> replaces;
         QList<qsizetype> replaceOf;
         for (qsizetype k = 0; k < again.size(); ++k) {
-            const qsizetype i = again[k];
+            Job& job = jobs[again[k]];
             if (found[k].error) {
-                result[i] = found[k].error;
+                job.result = found[k].error;
                 // A 412 for a name that holds nothing: another object has the UID.
-                if (found[k].error->number == 404 && requests[i].ifNoneMatch)
-                    result[i] = OpError{412, davText(language, DavMsg::ForeignHoldsUid)};
+                if (found[k].error->number == 404 && job.request.ifNoneMatch)
+                    job.result = OpError{412, davText(language, DavMsg::ForeignHoldsUid)};
                 continue;
             }
-            Request p = requests[i];
+            Request p = job.request;
             p.ifNoneMatch = false;
             p.ifMatch = found[k].etag;
             replaces.append(p);
-            replaceOf.append(i);
+            replaceOf.append(again[k]);
         }
-        if (!out.unauthorized) {
-            client.sendAll(replaces, kInFlight, [&](qsizetype k, const Response& r) {
-                const qsizetype i = replaceOf[k];
+        if (!unauthorized) {
+            client.sendAll(replaces, maxInFlight, [&](qsizetype k, const Response& r) {
+                Job& job = jobs[replaceOf[k]];
                 if (r.unauthorized())
-                    out.unauthorized = true;
+                    unauthorized = true;
                 if (r.success())
-                    result[i].reset();
+                    job.result.reset();
                 else
-                    result[i] = errorOf(client, r); // changed again: no second try
-                return !out.unauthorized;
+                    job.result = errorOf(client, r); // changed again: no second try
+                return !unauthorized;
             });
         }
     }
-    for (qsizetype o = 0; o < objects.size(); ++o) {
-        for (qsizetype i : std::as_const(objects[o].rows))
-            out.days[i] = result[o];
+
+    for (qsizetype c = 0; c < n; ++c) {
+        if (!outs[c].failure)
+            outs[c].days = rowFailure;
     }
-    out.notes = client.takeNotes();
-    return out;
+    for (const Job& job : std::as_const(jobs)) {
+        WriteOutcome& out = outs[job.calendar];
+        for (qsizetype i : std::as_const(objects[job.object].rows))
+            out.days[i] = job.result;
+        // A calendar the refusal cut short stops the run there.
+        if (unauthorized && job.result && (job.result->number == 401 || job.result->number == 0))
+            out.unauthorized = true;
+    }
+    if (n > 0)
+        outs[0].notes += client.takeNotes();
+    return outs;
+}
+
+WriteOutcome writeDays(Client& client, const QString& calendarPath, const DayList& rows, int year,
+                       const QString& timeZoneId) {
+    return writeCalendars(client, {calendarPath}, rows, year, timeZoneId, kInFlight).first();
 }
 
 DeleteOutcome deleteYear(Client& client, const QString& calendarPath, int year) {
@@ -523,11 +590,11 @@ DeleteOutcome deleteYear(Client& client, const QString& calendarPath, int year) 
         DeleteOutcome out;
         out.unauthorized = listing.refused->unauthorized();
         out.failure = errorOf(client, *listing.refused);
-        out.notes = client.takeNotes();
+        out.notes = listing.notes + client.takeNotes();
         return out;
     }
     DeleteOutcome out = deleteFound(client, listing.objects);
-    out.notes = client.takeNotes();
+    out.notes = listing.notes + client.takeNotes();
     return out;
 }
 
@@ -547,7 +614,7 @@ DeleteOutcome deleteDay(Client& client, const QString& calendarPath, const DayEn
     if (listing.refused) {
         out.unauthorized = listing.refused->unauthorized();
         out.failure = errorOf(client, *listing.refused);
-        out.notes = client.takeNotes();
+        out.notes = listing.notes + client.takeNotes();
         return out;
     }
     QList<Found> mine;
@@ -556,7 +623,7 @@ DeleteOutcome deleteDay(Client& client, const QString& calendarPath, const DayEn
             mine.append(f);
     }
     out = deleteFound(client, mine);
-    out.notes = client.takeNotes();
+    out.notes = listing.notes + client.takeNotes();
     return out;
 }
 

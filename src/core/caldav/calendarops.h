@@ -50,6 +50,11 @@ struct WriteOutcome : CalendarOutcome {
 };
 WriteOutcome writeDays(Client& client, const QString& calendarPath, const DayList& rows, int year,
                        const QString& timeZoneId = QString());
+// The same for several calendars at once, up to maxInFlight requests under way across them.
+// Outcomes in calendar order; the client's notes (waits) go with the first calendar.
+QList<WriteOutcome> writeCalendars(Client& client, const QStringList& calendarPaths,
+                                   const DayList& rows, int year, const QString& timeZoneId,
+                                   int maxInFlight);
 
 // This program's objects of the year (checked on the client: the mark and the start date),
 // each deleted unless it changed since it was read.
