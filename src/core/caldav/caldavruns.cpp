@@ -75,6 +75,7 @@ public:
     std::unique_ptr<RunCalendar> open(const RunTarget& target, RunKind kind) override {
         if (kind == RunKind::DeleteAll) {
             DeleteOutcome d = deleteYear(*client_, target.name, year_);
+            notes_ = d.notes;
             if (d.unauthorized)
                 unauthorized_ = true;
             if (d.failure)
@@ -82,6 +83,7 @@ public:
             return std::make_unique<ServerCalendar>(std::move(d));
         }
         WriteOutcome w = writeDays(*client_, target.name, days_, year_, in_.timeZoneId);
+        notes_ = w.notes;
         if (w.unauthorized)
             unauthorized_ = true;
         if (w.failure)
@@ -97,6 +99,8 @@ public:
         return RunError{401, loginRefusedText(in_.language)};
     }
 
+    QStringList takeNotes() override { return std::exchange(notes_, {}); }
+
     ~ServerBackend() override {
         if (in_.stats)
             *in_.stats = RunStats{client_->requestsSent(), client_->maxInFlightSeen()};
@@ -108,6 +112,7 @@ private:
     DayList days_;
     int year_ = 0;
     bool unauthorized_ = false;
+    QStringList notes_;
 };
 
 // Before the first calendar: the connection settings and the login. A refused login is

@@ -195,6 +195,8 @@ void executeWriteRun(const RunPlan& plan, RunBackend& backend, RunObserver& obse
         try {
             calendar = backend.open(target, RunKind::Write);
         } catch (const RunError& e) {
+            for (const QString& note : backend.takeNotes())
+                append(note);
             row.login = kFailed;
             observer.loginResult(target.name, false);
             append(msg[Msg::NoLogin]);
@@ -209,6 +211,8 @@ void executeWriteRun(const RunPlan& plan, RunBackend& backend, RunObserver& obse
                 break;
             continue;
         }
+        for (const QString& note : backend.takeNotes())
+            append(note);
         row.login = kOk;
         observer.loginResult(target.name, true);
         append(msg[Msg::LoginOk]);
@@ -290,6 +294,8 @@ void executeDeleteAllRun(const RunPlan& plan, RunBackend& backend, RunObserver& 
         }
         append(QString::fromLatin1(kUserSeparator));
         append(target.name);
+        for (const QString& note : backend.takeNotes())
+            append(note);
         if (!calendar) {
             row.login = kFailed;
             observer.loginResult(target.name, false);

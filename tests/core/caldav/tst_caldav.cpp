@@ -291,9 +291,14 @@ private slots:
             {QStringLiteral("/alice/home/"), QStringLiteral("alice"),
              QStringLiteral("Alice privat")},
             {QStringLiteral("/bob/work/"), QStringLiteral("bob"), QStringLiteral("Bob Büro")},
-            {QStringLiteral("/carol/cal/"), QStringLiteral("carol"), QStringLiteral("Carol")},
         };
-        QCOMPARE(*calendars, expected); // carol's task list is no calendar for events
+        // carol's task list is no calendar for events; her calendar the account may only read
+        QCOMPARE(*calendars, expected);
+        const auto all = discoverAll(**client);
+        QVERIFY(all.ok());
+        QCOMPARE(all->writable, expected);
+        QCOMPARE(all->readOnly, (CalendarList{{QStringLiteral("/carol/cal/"),
+                                               QStringLiteral("carol"), QStringLiteral("Carol")}}));
     }
 
     // The texts the server side shows come from the message table in the language asked.
