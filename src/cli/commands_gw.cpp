@@ -45,7 +45,10 @@ int writeOnChosen(Call& call) {
     const auto year = ctx.yearFrom(call.options);
     if (!year)
         return kUsage;
-    return runOnBackend(ctx, RunKind::Write, *year);
+    const bool prune = call.options.flags.contains(QStringLiteral("prune"));
+    if (call.options.flags.contains(QStringLiteral("dry-run")))
+        return planOnBackend(ctx, *year, prune);
+    return runOnBackend(ctx, RunKind::Write, *year, {}, prune);
 }
 
 int deleteAllOnChosen(Call& call) {

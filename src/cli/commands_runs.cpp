@@ -60,7 +60,7 @@ int finishRun(const Context& ctx, const RunResult& r) {
 
 } // namespace
 
-int runOnBackend(Context& ctx, RunKind kind, int year, const QString& backendId) {
+int runOnBackend(Context& ctx, RunKind kind, int year, const QString& backendId, bool prune) {
     const BackendSetup setup{ctx.env, ctx.settings.language};
     const std::unique_ptr<CalendarBackend> backend =
         backendId.isEmpty() ? chosenBackend(setup, ctx.file)
@@ -71,11 +71,52 @@ int runOnBackend(Context& ctx, RunKind kind, int year, const QString& backendId)
     request.language = ctx.settings.language;
     request.targets = backend->selectedTargets();
     request.year = year;
+    request.prune = prune;
     PrintingObserver observer;
     if (kind == RunKind::DeleteAll)
         return finishRun(ctx, runDeleteAll(*backend, request, observer));
     request.buildDayList = [&ctx, year] { return ctx.storedDayList(year); };
     return finishRun(ctx, runWrite(*backend, request, observer));
+}
+
+int planOnBackend(Context& ctx, int year, bool prune) {
+    const BackendSetup setup{ctx.env, ctx.settings.language};
+    const std::unique_ptr<CalendarBackend> backend = chosenBackend(setup, ctx.file);
+    RunRequest request;
+    request.environment = ctx.env;
+    request.messages = ctx.messages;
+    request.language = ctx.settings.language;
+    request.targets = backend->selectedTargets();
+    request.year = year;
+    request.prune = prune;
+    request.buildDayList = [&ctx, year] { return ctx.storedDayList(year); };
+    // Warnings (no key, no target) go to standard error as with a write.
+    class Warnings : public RunObserver {
+    public:
+        void warning(Msg, const Notice& notice) override { printError(notice.text); }
+    } observer;
+    const DryRunResult r = runPlan(*backend, request, observer);
+    if (r.startFailure) {
+        if (r.startFailure->status == RunStatus::NoGroupWise)
+            printError(noGroupWiseNotice(ctx.messages, r.startFailure->cause).text);
+        else
+            printError(r.startFailure->text.isEmpty()
+                           ? errorLine(r.startFailure->number, r.startFailure->description)
+                           : r.startFailure->text);
+        return kFailure;
+    }
+    if (request.targets.isEmpty())
+        printError(ctx.messages.text(Msg::NoUserSelected));
+    for (const DryRunTarget& t : r.targets) {
+        for (const PlanRow& row : t.plan.rows)
+            print(tsvRow({t.plan.target, row.date, row.designation, actionWord(row.action)}));
+        if (t.failure)
+            printError(t.plan.target + QStringLiteral(": ") +
+                       errorLine(t.failure->number, t.failure->description));
+        else
+            printError(t.plan.target + QStringLiteral(": ") + planSummary(t.plan));
+    }
+    return r.failed() ? kFailure : kOk;
 }
 
 } // namespace mv::cli

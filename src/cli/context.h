@@ -53,6 +53,10 @@ int deleteAllOnChosen(Call& call);
 
 // A write or delete-all run of the year on a backend: the one the settings choose (its id
 // empty) or the one named; its selected targets, one line each, then the log file.
-int runOnBackend(Context& ctx, RunKind kind, int year, const QString& backendId = {});
+int runOnBackend(Context& ctx, RunKind kind, int year, const QString& backendId = {},
+                 bool prune = false);
+// write --dry-run: the plan per target and day on standard output, a summary per target on
+// standard error; nothing written, no log file.
+int planOnBackend(Context& ctx, int year, bool prune);
 
 } // namespace mv::cli

@@ -48,6 +48,20 @@ public:
             throw runError(*outcome);
     }
 
+    std::optional<TargetPlan> plan() override { return write_.plan; }
+
+    bool removeStale(const PlanRow& entry) override {
+        qsizetype k = 0;
+        for (const PlanRow& r : std::as_const(write_.plan.rows)) {
+            if (r.row >= 0)
+                continue;
+            if (r == entry)
+                return k < write_.removals.size() && !write_.removals[k];
+            ++k;
+        }
+        return false;
+    }
+
     int findYear(int) override { return int(delete_.deletions.size()); }
 
     bool deleteFound(int number, QString& subject) override {
@@ -70,6 +84,19 @@ public:
     void begin(const RunPlan& plan) override {
         days_ = plan.days;
         year_ = plan.year;
+        prune_ = plan.prune;
+    }
+
+    TargetPlan planOnly(const RunTarget& target) override {
+        WriteOutcome w =
+            planCalendars(*client_, {target.name}, days_, year_, in_.timeZoneId, kInFlight, prune_)
+                .first();
+        notes_ = w.notes;
+        if (w.unauthorized)
+            unauthorized_ = true;
+        if (w.failure)
+            throw runError(*w.failure);
+        return w.plan;
     }
 
     std::unique_ptr<RunCalendar> open(const RunTarget& target, RunKind kind) override {
@@ -82,7 +109,7 @@ public:
                 throw runError(*d.failure);
             return std::make_unique<ServerCalendar>(std::move(d));
         }
-        WriteOutcome w = writeDays(*client_, target.name, days_, year_, in_.timeZoneId);
+        WriteOutcome w = writeDays(*client_, target.name, days_, year_, in_.timeZoneId, prune_);
         notes_ = w.notes;
         if (w.unauthorized)
             unauthorized_ = true;
@@ -111,6 +138,7 @@ private:
     CalDavRunInput in_;
     DayList days_;
     int year_ = 0;
+    bool prune_ = false;
     bool unauthorized_ = false;
     QStringList notes_;
 };

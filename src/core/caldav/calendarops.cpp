@@ -3,6 +3,7 @@
 #include "core/appointment/appointment.h"
 #include "core/caldav/davmessages.h"
 #include "core/caldav/davxml.h"
+#include "core/caldav/eventcontent.h"
 #include "core/calendar/dates.h"
 #include "core/ical/icalendar.h"
 #include "core/ical/icalptr.h"
@@ -361,6 +362,7 @@ std::optional<ObjectInfo> readObject(const QByteArray& icalText) {
     ObjectInfo info;
     if (const char* uid = icalcomponent_get_uid(event))
         info.uid = QString::fromUtf8(uid);
+    info.content = eventContent(event);
     if (const char* summary = icalcomponent_get_summary(event))
         info.summary = QString::fromUtf8(summary);
     const icaltimetype start = icalcomponent_get_dtstart(event);
@@ -391,9 +393,11 @@ std::optional<ObjectInfo> readObject(const QByteArray& icalText) {
     return info;
 }
 
-QList<WriteOutcome> writeCalendars(Client& client, const QStringList& calendarPaths,
-                                   const DayList& rows, int year, const QString& timeZoneId,
-                                   int maxInFlight) {
+namespace {
+
+QList<WriteOutcome> writeOrPlan(Client& client, const QStringList& calendarPaths,
+                                const DayList& rows, int year, const QString& timeZoneId,
+                                int maxInFlight, bool prune, bool write) {
     const Language language = client.language();
     const qsizetype n = calendarPaths.size();
     QList<WriteOutcome> outs(n);
@@ -407,6 +411,7 @@ QList<WriteOutcome> writeCalendars(Client& client, const QStringList& calendarPa
         QByteArray body;
         QString zone;
         QList<qsizetype> rows;
+        QString content;
     };
     QList<Object> objects;
     QList<std::optional<OpError>> rowFailure(rows.size());
@@ -425,13 +430,39 @@ QList<WriteOutcome> writeCalendars(Client& client, const QStringList& calendarPa
         if (index < 0) {
             index = objects.size();
             objectOf.insert(uid, index);
-            objects.append({uid, {}, {}, {}});
+            objects.append({uid, {}, {}, {}, {}});
         }
         objects[index].body = *body;
         objects[index].rows.append(i);
     }
-    for (Object& o : objects)
+    QStringList rowContent(rows.size());
+    for (Object& o : objects) {
         o.zone = zoneOf(o.body);
+        o.content = readObject(o.body).value_or(ObjectInfo{}).content;
+        for (qsizetype i : std::as_const(o.rows))
+            rowContent[i] = o.content;
+    }
+    // The plan of each readable calendar from its listing.
+    for (qsizetype c = 0; c < n; ++c) {
+        if (listings[c].refused)
+            continue;
+        QList<OwnEntry> own;
+        for (const Found& f : listings[c].objects)
+            own.append({f.info.uid, f.info.start, f.info.summary, f.info.content});
+        outs[c].plan = planTarget(calendarPaths[c], rows, rowContent, own, PlanRules{false, prune});
+    }
+    if (!write) {
+        for (qsizetype c = 0; c < n; ++c) {
+            outs[c].notes = listings[c].notes;
+            if (listings[c].refused) {
+                outs[c].unauthorized = listings[c].refused->unauthorized();
+                outs[c].failure = errorOf(client, *listings[c].refused);
+            }
+        }
+        if (n > 0)
+            outs[0].notes += client.takeNotes();
+        return outs;
+    }
 
     // Every (calendar, object) to write, with what the calendar's listing knew.
     struct Job {
@@ -455,6 +486,10 @@ QList<WriteOutcome> writeCalendars(Client& client, const QStringList& calendarPa
         const QUrl collection = collectionUrl(client, calendarPaths[c]);
         for (qsizetype o = 0; o < objects.size(); ++o) {
             const auto known = existing.constFind(objects[o].uid);
+            // Identical already: nothing to send.
+            if (known != existing.cend() && !known->info.content.isEmpty() &&
+                known->info.content == objects[o].content)
+                continue;
             Job job{
                 c, o,
                 put(known == existing.cend() ? objectUrl(collection, objects[o].uid) : known->url,
@@ -565,6 +600,42 @@ QList<WriteOutcome> writeCalendars(Client& client, const QStringList& calendarPa
         if (!outs[c].failure)
             outs[c].days = rowFailure;
     }
+    // Pruning: the stale objects of each calendar, deleted under If-Match.
+    for (qsizetype c = 0; prune && c < n; ++c) {
+        if (outs[c].failure)
+            continue;
+        QList<Found> stale;
+        for (const Found& f : listings[c].objects) {
+            if (!objectOf.contains(f.info.uid))
+                stale.append(f);
+        }
+        // One plan row per UID: its outcome is the worst of its objects.
+        QHash<QString, std::optional<OpError>> byUid;
+        if (!stale.isEmpty() && !unauthorized) {
+            const DeleteOutcome d = deleteFound(client, stale);
+            if (d.unauthorized)
+                unauthorized = true;
+            for (qsizetype k = 0; k < stale.size(); ++k) {
+                auto& slot = byUid[stale[k].info.uid];
+                if (d.deletions.value(k).failure)
+                    slot = d.deletions[k].failure;
+            }
+        } else {
+            for (const Found& f : std::as_const(stale))
+                byUid[f.info.uid] = OpError{0, MessageTable::in(language, Msg::CalDavNotSent)};
+        }
+        for (const PlanRow& r : std::as_const(outs[c].plan.rows)) {
+            if (r.row >= 0)
+                continue;
+            std::optional<OpError> failure;
+            for (const Found& f : std::as_const(stale)) {
+                if (f.info.start.toString(QStringLiteral("dd.MM.yyyy")) == r.date &&
+                    f.info.summary == r.designation)
+                    failure = byUid.value(f.info.uid);
+            }
+            outs[c].removals.append(failure);
+        }
+    }
     for (const Job& job : std::as_const(jobs)) {
         WriteOutcome& out = outs[job.calendar];
         for (qsizetype i : std::as_const(objects[job.object].rows))
@@ -578,9 +649,23 @@ QList<WriteOutcome> writeCalendars(Client& client, const QStringList& calendarPa
     return outs;
 }
 
+} // namespace
+
+QList<WriteOutcome> writeCalendars(Client& client, const QStringList& calendarPaths,
+                                   const DayList& rows, int year, const QString& timeZoneId,
+                                   int maxInFlight, bool prune) {
+    return writeOrPlan(client, calendarPaths, rows, year, timeZoneId, maxInFlight, prune, true);
+}
+
+QList<WriteOutcome> planCalendars(Client& client, const QStringList& calendarPaths,
+                                  const DayList& rows, int year, const QString& timeZoneId,
+                                  int maxInFlight, bool prune) {
+    return writeOrPlan(client, calendarPaths, rows, year, timeZoneId, maxInFlight, prune, false);
+}
+
 WriteOutcome writeDays(Client& client, const QString& calendarPath, const DayList& rows, int year,
-                       const QString& timeZoneId) {
-    return writeCalendars(client, {calendarPath}, rows, year, timeZoneId, kInFlight).first();
+                       const QString& timeZoneId, bool prune) {
+    return writeCalendars(client, {calendarPath}, rows, year, timeZoneId, kInFlight, prune).first();
 }
 
 DeleteOutcome deleteYear(Client& client, const QString& calendarPath, int year) {

@@ -2,6 +2,7 @@
 
 #include "core/caldav/client.h"
 #include "core/calendar/dayentry.h"
+#include "core/runs/plan.h"
 
 #include <QDate>
 #include <QList>
@@ -27,6 +28,7 @@ struct ObjectInfo {
     // This program's: one VEVENT (time zones beside it, no overrides or other components)
     // carrying X-MARVOLINGEN-SENDER:Marvolingen and the UID its date and summary give.
     bool ours = false;
+    QString content; // eventContent of the event: equal content, same entry
 };
 std::optional<ObjectInfo> readObject(const QByteArray& icalText);
 
@@ -45,16 +47,25 @@ struct CalendarOutcome {
 
 // Creates or replaces the object of every row by its UID. An object with the UID that is
 // not this program's is never overwritten: that day fails. Outcomes in row order.
+// An object whose content equals the row's is kept: nothing is sent for it. The year's own
+// objects no row produces are stale; with prune they are deleted.
 struct WriteOutcome : CalendarOutcome {
     QList<std::optional<OpError>> days;
+    TargetPlan plan;                        // the calendar's plan as its listing gave it
+    QList<std::optional<OpError>> removals; // with prune: per stale row of the plan, in order
 };
 WriteOutcome writeDays(Client& client, const QString& calendarPath, const DayList& rows, int year,
-                       const QString& timeZoneId = QString());
+                       const QString& timeZoneId = QString(), bool prune = false);
 // The same for several calendars at once, up to maxInFlight requests under way across them.
 // Outcomes in calendar order; the client's notes (waits) go with the first calendar.
 QList<WriteOutcome> writeCalendars(Client& client, const QStringList& calendarPaths,
                                    const DayList& rows, int year, const QString& timeZoneId,
-                                   int maxInFlight);
+                                   int maxInFlight, bool prune = false);
+// Only the plans: one listing per calendar, nothing written. failure and unauthorized as
+// with a write.
+QList<WriteOutcome> planCalendars(Client& client, const QStringList& calendarPaths,
+                                  const DayList& rows, int year, const QString& timeZoneId,
+                                  int maxInFlight, bool prune);
 
 // This program's objects of the year (checked on the client: the mark and the start date),
 // each deleted unless it changed since it was read.

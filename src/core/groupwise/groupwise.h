@@ -44,6 +44,8 @@ public:
     virtual QString subject() const = 0;
     virtual void setSubject(const QString& subject) = 0;
     virtual void setStart(const QDateTime& start) = 0; // a note: midnight of its date
+    // The start as stored; invalid where the system cannot tell it.
+    virtual QDateTime start() const { return {}; }
     virtual void setDuration(double days) = 0;
     virtual void setPlace(const QString& place) = 0;
     virtual void setFlag(bool on) = 0;     // the boolean attribute

@@ -95,6 +95,13 @@ public:
         id_ = store_->lastInsertId();
         pending_.clear();
     }
+    QDateTime start() const override {
+        if (id_ == 0 || removed_)
+            return {};
+        const auto rows =
+            store_->select(QStringLiteral("SELECT start FROM messages WHERE id=?"), {id_});
+        return rows.isEmpty() ? QDateTime() : fromStoredTime(rows.first().value(0).toLongLong());
+    }
     void setStart(const QDateTime& start) override {
         if (!start.isValid())
             throw Error(kErrBadValue, QStringLiteral("Invalid start date"));

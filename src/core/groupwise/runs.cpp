@@ -73,6 +73,67 @@ public:
             messages_ = account_->calendarMessages();
     }
 
+    // The year's own entries, identified by date and subject. Throws gw::Error.
+    QList<OwnEntry> ownEntries(int year) {
+        openMessages();
+        QList<OwnEntry> out;
+        auto found = messages_->find(gw::yearFilter(year));
+        for (int k = 1; k <= found->count(); ++k) {
+            auto entry = found->item(k);
+            const QDate date = entry->start().date();
+            if (date.year() != year)
+                continue;
+            const QString subject = entry->subject();
+            out.append({uidFor(date, subject), date, subject, {}});
+        }
+        return out;
+    }
+
+    // Every day is written anew; the listing only finds the stale entries. A listing that
+    // fails leaves the plan without them, and the days fail or succeed on their own.
+    void preparePlan(const QString& target, const DayList& days, int year, bool prune) {
+        QList<OwnEntry> own;
+        try {
+            own = ownEntries(year);
+        } catch (const gw::Error&) {
+        }
+        plan_ = planTarget(target, days, {}, own, PlanRules{true, prune});
+        for (PlanRow& r : plan_->rows) {
+            if (r.action == PlanAction::Create)
+                r.action = PlanAction::Replace;
+        }
+    }
+
+    std::optional<TargetPlan> plan() override { return plan_; }
+
+    bool removeStale(const PlanRow& stale) override {
+        if (lost_)
+            return false;
+        bool inPart = false;
+        try {
+            openWork();
+            if (work_) {
+                work_->beginPart();
+                inPart = true;
+            }
+            openMessages();
+            DeleteExistingEntry(*messages_, stale.date, stale.designation);
+            if (inPart)
+                work_->endPart();
+            return true;
+        } catch (const gw::Error& e) {
+            if (inPart) {
+                try {
+                    work_->undoPart();
+                } catch (const gw::Error&) {
+                    lost_ = runError(e);
+                    work_.reset();
+                }
+            }
+            return false;
+        }
+    }
+
     // The search, the deletion of the old entry and the new entry of a day are one part of
     // the target's work: a failing day is undone alone.
     void writeDay(const DayEntry& day) override {
@@ -226,6 +287,7 @@ private:
     std::unique_ptr<gw::Work> work_;
     bool workOpened_ = false;
     std::optional<RunError> lost_;
+    std::optional<TargetPlan> plan_;
 };
 
 // Logs in to the mailboxes of a GroupWise session, which it keeps for the run.
@@ -248,7 +310,31 @@ public:
                 std::make_unique<MailboxCalendar>(std::move(account), *session_, variant_, zone_);
             if (kind == RunKind::DeleteAll)
                 calendar->openMessages();
+            else
+                calendar->preparePlan(target.name, days_, year_, prune_);
             return calendar;
+        } catch (const gw::Error& e) {
+            throw runError(e);
+        }
+    }
+
+    void begin(const RunPlan& plan) override {
+        days_ = plan.days;
+        year_ = plan.year != 0 ? plan.year : yearOfRows(plan.days, plan.year);
+        prune_ = plan.prune;
+    }
+
+    TargetPlan planOnly(const RunTarget& target) override {
+        try {
+            auto account = session_->loginAs(target.name, QString(), target.location);
+            MailboxCalendar calendar(std::move(account), *session_, variant_, zone_);
+            TargetPlan plan = planTarget(target.name, days_, {}, calendar.ownEntries(year_),
+                                         PlanRules{true, prune_});
+            for (PlanRow& r : plan.rows) {
+                if (r.action == PlanAction::Create)
+                    r.action = PlanAction::Replace;
+            }
+            return plan;
         } catch (const gw::Error& e) {
             throw runError(e);
         }
@@ -257,10 +343,23 @@ public:
     bool repeatsLastFailure() const override { return variant_ == WriteVariant::GW65; }
 
 private:
+    // The year the write run's rows belong to: that of its first readable date.
+    static int yearOfRows(const DayList& days, int fallback) {
+        for (const DayEntry& d : days) {
+            const QDate date = parseDate(d.date);
+            if (date.isValid())
+                return date.year();
+        }
+        return fallback;
+    }
+
     std::unique_ptr<gw::Session> session_;
     WriteVariant variant_;
     QString commandLine_;
     QTimeZone zone_;
+    DayList days_;
+    int year_ = 0;
+    bool prune_ = false;
 };
 
 StartFailure startFailure(const gw::Error& e) {

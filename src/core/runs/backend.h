@@ -27,7 +27,8 @@ struct RunRequest {
     QList<RunTarget> targets;
     // Write run: the rows, asked for once the backend is ready (the window's BuildDayList).
     std::function<DayList()> buildDayList;
-    int year = 0; // delete-all, and the year of a yearly further day being removed
+    int year = 0;       // delete-all, and the year of a yearly further day being removed
+    bool prune = false; // write run: the year's stale entries of the program are removed
 };
 
 // Why a run could not begin; nothing was written and no log file is left.
@@ -80,5 +81,13 @@ public:
 // and the log file ("PR-", "PR-DEL-") are the engine's.
 RunResult runWrite(CalendarBackend& backend, const RunRequest& request, RunObserver& observer);
 RunResult runDeleteAll(CalendarBackend& backend, const RunRequest& request, RunObserver& observer);
+
+// The write run's plan per target, nothing changed and no log file.
+struct DryRunResult {
+    std::optional<StartFailure> startFailure;
+    QList<DryRunTarget> targets;
+    bool failed() const;
+};
+DryRunResult runPlan(CalendarBackend& backend, const RunRequest& request, RunObserver& observer);
 
 } // namespace mv

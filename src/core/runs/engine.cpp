@@ -64,6 +64,8 @@ RunPlan planOf(const RunRequest& request) {
     plan.messages = request.messages;
     plan.targets = request.targets;
     plan.year = request.year;
+    plan.language = request.language;
+    plan.prune = request.prune;
     return plan;
 }
 
@@ -92,6 +94,54 @@ RunResult runWrite(CalendarBackend& backend, const RunRequest& request, RunObser
         plan.days = request.buildDayList();
     executeWriteRun(plan, **started, observer, result);
     return result;
+}
+
+bool DryRunResult::failed() const {
+    return startFailure || std::any_of(targets.begin(), targets.end(),
+                                       [](const DryRunTarget& t) { return bool(t.failure); });
+}
+
+DryRunResult runPlan(CalendarBackend& backend, const RunRequest& request, RunObserver& observer) {
+    DryRunResult result;
+    auto started = backend.start(RunKind::Write, request, observer);
+    if (!started) {
+        result.startFailure = started.failure();
+        return result;
+    }
+    RunPlan plan = planOf(request);
+    if (request.buildDayList)
+        plan.days = request.buildDayList();
+    result.targets = executePlanRun(plan, **started);
+    return result;
+}
+
+TargetPlan RunBackend::planOnly(const RunTarget& target) {
+    Q_UNUSED(target)
+    throw RunError{0, QStringLiteral("No plan")};
+}
+
+QList<DryRunTarget> executePlanRun(const RunPlan& plan, RunBackend& backend) {
+    QList<DryRunTarget> out;
+    backend.begin(plan);
+    for (const RunTarget& target : plan.targets) {
+        DryRunTarget t;
+        t.plan.target = target.name;
+        try {
+            t.plan = backend.planOnly(target);
+            t.plan.target = target.name;
+        } catch (const RunError& e) {
+            t.failure = e;
+        }
+        backend.takeNotes();
+        out.append(t);
+        if (backend.stopped()) {
+            // The remaining targets cannot be read with the refused login either.
+            for (qsizetype i = out.size(); i < plan.targets.size(); ++i)
+                out.append({TargetPlan{plan.targets[i].name, {}}, backend.stopped()});
+            break;
+        }
+    }
+    return out;
 }
 
 RunResult runDeleteAll(CalendarBackend& backend, const RunRequest& request, RunObserver& observer) {
@@ -217,6 +267,17 @@ void executeWriteRun(const RunPlan& plan, RunBackend& backend, RunObserver& obse
         observer.loginResult(target.name, true);
         append(msg[Msg::LoginOk]);
 
+        QList<PlanAction> actions(plan.days.size(), PlanAction::Replace);
+        QList<PlanRow> stale;
+        if (const std::optional<TargetPlan> found = calendar->plan()) {
+            for (const PlanRow& r : found->rows) {
+                if (r.row >= 0 && r.row < actions.size())
+                    actions[r.row] = r.action;
+                else if (r.row < 0)
+                    stale.append(r);
+            }
+        }
+
         QList<std::optional<RunError>> outcome;
         outcome.reserve(plan.days.size());
         for (const DayEntry& day : plan.days) {
@@ -228,10 +289,17 @@ void executeWriteRun(const RunPlan& plan, RunBackend& backend, RunObserver& obse
                 outcome.append(e);
             }
         }
+        QList<bool> removed(stale.size(), false);
+        for (qsizetype k = 0; k < stale.size(); ++k) {
+            if (stale[k].action == PlanAction::Remove)
+                removed[k] = calendar->removeStale(stale[k]);
+        }
+        bool committed = true;
         try {
             calendar->commit();
         } catch (const RunError& e) {
             // Nothing of the target was kept.
+            committed = false;
             for (auto& o : outcome)
                 if (!o)
                     o = e;
@@ -250,11 +318,35 @@ void executeWriteRun(const RunPlan& plan, RunBackend& backend, RunObserver& obse
                 report(result, observer,
                        {target.name, day.date + QStringLiteral(", ") + day.designation,
                         errorLine(outcome[i]->number, outcome[i]->description)});
-            } else {
+            } else if (actions[i] == PlanAction::Replace) {
+                // The line the runs always wrote: a day written anew.
                 append(head + msg[Msg::EntryWritten]);
+            } else {
+                append(head + msg[Msg::EntryWritten] + QStringLiteral(" (") +
+                       actionText(actions[i], plan.language) + QStringLiteral(")"));
             }
+            observer.dayPlanned(target.name, day, actions[i]);
             observer.dayResult(target.name, day, !outcome[i]);
             observer.progress(++done, total);
+        }
+        for (qsizetype k = 0; k < stale.size(); ++k) {
+            const PlanRow& s = stale[k];
+            const QString head =
+                s.date + QStringLiteral(", ") + s.designation + QStringLiteral(": ");
+            if (s.action == PlanAction::Stale) {
+                append(head + actionText(PlanAction::Stale, plan.language));
+            } else if (removed[k] && committed) {
+                append(head + msg[Msg::EntryDeleted] + QStringLiteral(" (") +
+                       actionText(PlanAction::Remove, plan.language) + QStringLiteral(")"));
+            } else {
+                append(head + msg[Msg::EntryNotDeleted]);
+                result.anyFailure = true;
+                report(result, observer,
+                       {target.name, s.date + QStringLiteral(", ") + s.designation,
+                        msg[Msg::EntryNotDeleted]});
+            }
+            observer.staleEntry(target.name, s,
+                                s.action == PlanAction::Stale || (removed[k] && committed));
         }
         row.entry = lastFailed ? kFailed : kOk;
         if (lastFailed) {

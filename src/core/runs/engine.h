@@ -3,6 +3,7 @@
 // The write and delete-all runs over any calendar backend. A backend opens the calendar of a
 // target and does a day's or an entry's work there; everything the administrator sees (log
 // lines, rows, observer, log file) is done here once.
+#include "core/runs/plan.h"
 #include "core/runs/run.h"
 #include "core/ui/environment.h"
 
@@ -32,6 +33,14 @@ public:
     // Deletes entry `number` (from 1) of the last findYear; subject gets its subject.
     // False when it could not be deleted.
     virtual bool deleteFound(int number, QString& subject) = 0;
+    // Write run: what the calendar found when it was opened, row by row, and the stale
+    // entries. None: every row is replaced and nothing is known of stale entries.
+    virtual std::optional<TargetPlan> plan() { return std::nullopt; }
+    // Write run with pruning: takes a stale entry of the plan away. False when it stays.
+    virtual bool removeStale(const PlanRow& entry) {
+        Q_UNUSED(entry)
+        return false;
+    }
     // Makes everything since the calendar was opened durable; after a throw none of it is.
     virtual void commit() {}
 };
@@ -56,6 +65,9 @@ public:
     virtual bool repeatsLastFailure() const { return false; }
     // Logs in to the target's calendar. Throws RunError.
     virtual std::unique_ptr<RunCalendar> open(const RunTarget& target, RunKind kind) = 0;
+    // The plan of the write run told in begin() for one target, changing nothing. Throws
+    // RunError when the target cannot be read.
+    virtual TargetPlan planOnly(const RunTarget& target);
     // Asked after each target: a failure that no later target can escape (the refused login
     // of the one account all targets share) ends the run there.
     virtual std::optional<RunError> stopped() const { return std::nullopt; }
@@ -69,6 +81,8 @@ struct RunPlan {
     QList<RunTarget> targets;
     DayList days; // write run
     int year = 0; // delete-all
+    Language language = Language::German;
+    bool prune = false; // write run: stale entries are removed
 };
 
 // Both continue a result whose runLog holds the header and whose start succeeded; they
@@ -78,6 +92,13 @@ void executeWriteRun(const RunPlan& plan, RunBackend& backend, RunObserver& obse
                      RunResult& result);
 void executeDeleteAllRun(const RunPlan& plan, RunBackend& backend, RunObserver& observer,
                          RunResult& result);
+
+// The plans of a write run's targets, nothing written and no log file.
+struct DryRunTarget {
+    TargetPlan plan;
+    std::optional<RunError> failure; // the target could not be read
+};
+QList<DryRunTarget> executePlanRun(const RunPlan& plan, RunBackend& backend);
 
 // Saves result.runLog under the prefix and records where, or why it could not.
 void saveLog(RunResult& result, const Environment& environment, const QString& prefix);

@@ -5,6 +5,7 @@
 #include "core/appointment/appointment.h"
 #include "core/calendar/dayentry.h"
 #include "core/runs/notice.h"
+#include "core/runs/plan.h"
 #include "core/ui/messages.h"
 
 #include <QList>
@@ -64,6 +65,19 @@ public:
     virtual void dayResult(const QString& target, const DayEntry& day, bool ok) {
         Q_UNUSED(target)
         Q_UNUSED(day)
+        Q_UNUSED(ok)
+    }
+    // Write run: what the day was in the target's calendar, told with its result.
+    virtual void dayPlanned(const QString& target, const DayEntry& day, PlanAction action) {
+        Q_UNUSED(target)
+        Q_UNUSED(day)
+        Q_UNUSED(action)
+    }
+    // Write run: a stale entry of the target (action Stale: left alone; Remove: ok tells
+    // whether it went).
+    virtual void staleEntry(const QString& target, const PlanRow& entry, bool ok) {
+        Q_UNUSED(target)
+        Q_UNUSED(entry)
         Q_UNUSED(ok)
     }
     // Delete-all: entry `number` (from 1) of the target's entries of the year is handled.

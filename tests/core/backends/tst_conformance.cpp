@@ -62,6 +62,10 @@ public:
     virtual QList<Entry> entries(const RunTarget& target) = 0;
     // The target of no calendar: its runs fail.
     virtual RunTarget missingTarget() const = 0;
+    // Requests the last backend sent, where the backend counts them.
+    virtual std::optional<int> requestsSent() const { return std::nullopt; }
+    // Whether the backend writes every day anew (its plan shows replace for each row).
+    virtual bool replacesEveryDay() const { return false; }
 };
 
 void sortEntries(QList<Entry>& list) {
@@ -131,6 +135,7 @@ public:
         return out;
     }
     RunTarget missingTarget() const override { return {u"niemand"_s, u"PO1"_s}; }
+    bool replacesEveryDay() const override { return true; }
 
 private:
     QTemporaryDir dir_;
@@ -171,6 +176,7 @@ public:
         base.settings.password = server_->password();
         base.timeZoneId = environment().timeZoneId;
         base.timeoutMs = 10000;
+        base.stats = &stats_;
         return std::make_unique<caldav::CalDavBackend>(base);
     }
     void addForeign(const RunTarget& target, const QDate& date, const QString& subject) override {
@@ -197,6 +203,8 @@ public:
         path.chop(1);
         return {path.section(u'/', 0, -2) + u"/fehlt/"_s, {}};
     }
+
+    std::optional<int> requestsSent() const override { return stats_.requests; }
 
 private:
     static Entry parse(const QByteArray& text) {
@@ -231,6 +239,7 @@ private:
     QList<RunTarget> targets_;
     QTemporaryDir dir_;
     int foreign_ = 0;
+    caldav::RunStats stats_;
 };
 
 DayList days(const QString& silvesterTime = u"Note"_s) {
@@ -273,6 +282,42 @@ class TstConformance : public QObject {
         Quiet quiet;
         auto backend = store_->backend();
         return runDeleteAll(*backend, request({}, year), quiet);
+    }
+    RunResult write(const DayList& rows, bool prune) {
+        Quiet quiet;
+        auto backend = store_->backend();
+        RunRequest r = request(rows);
+        r.prune = prune;
+        return runWrite(*backend, r, quiet);
+    }
+    DryRunResult plan(const DayList& rows, bool prune = false) {
+        Quiet quiet;
+        auto backend = store_->backend();
+        RunRequest r = request(rows);
+        r.prune = prune;
+        return runPlan(*backend, r, quiet);
+    }
+    // "designation=action" of the first target's plan, in plan order.
+    static QStringList actions(const DryRunResult& r) {
+        QStringList out;
+        for (const PlanRow& row : r.targets.value(0).plan.rows)
+            out << row.designation + u'=' + actionWord(row.action);
+        return out;
+    }
+    // What the backend's plan says for a row that has an entry of ours: keep or replace.
+    QString ownWord(const QString& word) const {
+        return store_->replacesEveryDay() ? u"replace"_s : word;
+    }
+    QString newWord() const { return store_->replacesEveryDay() ? u"replace"_s : u"create"_s; }
+    QStringList logFiles() const {
+        return QDir(store_->environment().programFolder)
+            .entryList({u"PR-*"_s}, QDir::Files, QDir::Name);
+    }
+    QList<QList<Entry>> everything() {
+        QList<QList<Entry>> out;
+        for (const RunTarget& t : store_->targets())
+            out.append(store_->entries(t));
+        return out;
     }
     QList<Entry> ours(const RunTarget& target) {
         QList<Entry> out;
@@ -404,6 +449,125 @@ private slots:
         const QList<Entry> all = store_->entries(anna);
         QVERIFY(std::any_of(all.begin(), all.end(),
                             [](const Entry& e) { return !e.ours && e.subject == u"Silvester"; }));
+    }
+
+    // The plan against an empty, an identical, a changed and a stale calendar; another
+    // sender's entries never appear in it, and making it changes nothing, not even a log.
+    void planStages_data() { backends_data(); }
+    void planStages() {
+        const RunTarget anna = store_->targets().first();
+        store_->addForeign(anna, QDate(2026, 5, 1), u"Betriebsausflug"_s);
+        store_->addForeign(anna, QDate(2026, 12, 31), u"Silvester"_s);
+        const QStringList names{u"Neujahr"_s, u"Klausur"_s, u"Heiligabend"_s, u"Silvester"_s};
+        const auto all = [&names](const QString& word) {
+            QStringList out;
+            for (const QString& n : names)
+                out << n + u'=' + word;
+            return out;
+        };
+
+        QList<QList<Entry>> before = everything();
+        DryRunResult r = plan(days());
+        QVERIFY(!r.failed());
+        QCOMPARE(r.targets.size(), 2);
+        QCOMPARE(actions(r), all(newWord()));
+        QCOMPARE(everything(), before);
+        QCOMPARE(logFiles(), QStringList());
+
+        QVERIFY(!write(days()).failed());
+        const QStringList logsAfterWrite = logFiles();
+        before = everything();
+        r = plan(days(), true);
+        QVERIFY(!r.failed());
+        QCOMPARE(actions(r), all(ownWord(u"keep"_s)));
+        QCOMPARE(r.targets[1].plan.rows.size(), 4);
+
+        DayList changed = days();
+        changed[1].time = u"10:00 - 11:00"_s;
+        r = plan(changed);
+        QCOMPARE(actions(r), QStringList({u"Neujahr="_s + ownWord(u"keep"_s), u"Klausur=replace"_s,
+                                          u"Heiligabend="_s + ownWord(u"keep"_s),
+                                          u"Silvester="_s + ownWord(u"keep"_s)}));
+
+        // Silvester renamed, Heiligabend unticked.
+        DayList renamed = days();
+        renamed[3].designation = u"Silvesterfeier"_s;
+        renamed.removeAt(2);
+        for (const bool prune : {false, true}) {
+            r = plan(renamed, prune);
+            const QString gone = prune ? u"remove"_s : u"stale"_s;
+            QCOMPARE(actions(r), QStringList({u"Neujahr="_s + ownWord(u"keep"_s),
+                                              u"Klausur="_s + ownWord(u"keep"_s),
+                                              u"Silvesterfeier="_s + newWord(),
+                                              u"Heiligabend="_s + gone, u"Silvester="_s + gone}));
+            QCOMPARE(r.targets[0].plan.rows[3].date, u"24.12.2026"_s);
+            QCOMPARE(r.targets[0].plan.rows[3].row, -1);
+        }
+        QCOMPARE(everything(), before);
+        QCOMPARE(logFiles(), logsAfterWrite);
+    }
+
+    // Without pruning the stale entries stay and the log names them; with it exactly they
+    // go, another sender's entries of the same day and subject stay.
+    void pruneRemovesOnlyStale_data() { backends_data(); }
+    void pruneRemovesOnlyStale() {
+        const RunTarget anna = store_->targets().first();
+        store_->addForeign(anna, QDate(2026, 12, 31), u"Silvester"_s);
+        store_->addForeign(anna, QDate(2026, 12, 24), u"Heiligabend"_s);
+        QVERIFY(!write(days()).failed());
+        // A further day of the next year is no entry of this year's plan.
+        QVERIFY(!write({{u"01.01.2027"_s, u"Neujahr"_s, u"00:00 - 24:00"_s, {}}}).failed());
+
+        DayList renamed = days();
+        renamed[3].designation = u"Silvesterfeier"_s;
+        renamed.removeAt(2);
+        RunResult run = write(renamed, false);
+        QVERIFY2(!run.failed(), qPrintable(run.runLog));
+        QVERIFY2(run.runLog.contains(u"24.12.2026, Heiligabend: veraltet\r\n"_s),
+                 qPrintable(run.runLog));
+        QCOMPARE(ours(anna).size(), 6);
+
+        run = write(renamed, true);
+        QVERIFY2(!run.failed(), qPrintable(run.runLog));
+        QVERIFY2(run.runLog.contains(u"31.12.2026, Silvester: Eintrag gelöscht (entfernt)"_s),
+                 qPrintable(run.runLog));
+        for (const RunTarget& t : store_->targets()) {
+            QStringList left;
+            for (const Entry& e : ours(t))
+                left << e.date.toString(u"dd.MM.yyyy"_s) + u' ' + e.subject;
+            QCOMPARE(left, QStringList({u"01.01.2026 Neujahr"_s, u"28.03.2026 Klausur"_s,
+                                        u"31.12.2026 Silvesterfeier"_s, u"01.01.2027 Neujahr"_s}));
+        }
+        QStringList foreign;
+        for (const Entry& e : store_->entries(anna))
+            if (!e.ours)
+                foreign << e.subject;
+        foreign.sort();
+        QCOMPARE(foreign, QStringList({u"Heiligabend"_s, u"Silvester"_s}));
+    }
+
+    // A rerun with nothing changed sends what its plan costs (the listings) and nothing more;
+    // one changed day costs one request per calendar beyond that.
+    void rerunSendsOnlyChanges_data() { backends_data(); }
+    void rerunSendsOnlyChanges() {
+        QVERIFY(!write(days()).failed());
+        if (!store_->requestsSent())
+            QSKIP("this backend does not count its requests");
+        QVERIFY(!plan(days()).failed());
+        const int listing = *store_->requestsSent();
+        const QList<QList<Entry>> before = everything();
+        RunResult run = write(days());
+        QVERIFY(!run.failed());
+        QCOMPARE(*store_->requestsSent(), listing);
+        QVERIFY2(run.runLog.contains(u"01.01.2026, Neujahr: Eintrag OK (unverändert)"_s),
+                 qPrintable(run.runLog));
+        QCOMPARE(everything(), before);
+
+        DayList changed = days();
+        changed[1].place = u"Raum 2"_s;
+        QVERIFY(!write(changed).failed());
+        QCOMPARE(*store_->requestsSent(), listing + int(store_->targets().size()));
+        QCOMPARE(plan(changed).targets.value(0).plan.count(PlanAction::Keep), 4);
     }
 };
 
