@@ -74,6 +74,8 @@ struct Command {
 // Options several commands share.
 OptionSpec yearOption(const QString& help = {});
 OptionSpec yesOption(const QString& what);
+OptionSpec pruneOption();
+OptionSpec dryRunOption();
 
 // The declarations of each part of the program; commandTable() joins them in help order.
 QList<Command> generalCommands();

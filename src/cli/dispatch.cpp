@@ -134,6 +134,19 @@ QString declarationProblem(const Command& command, const Options& o) {
 
 } // namespace
 
+OptionSpec pruneOption() {
+    return {QStringLiteral("prune"),
+            {},
+            QStringLiteral("also removes the year's own entries no row produces any more")};
+}
+
+OptionSpec dryRunOption() {
+    return {QStringLiteral("dry-run"),
+            {},
+            QStringLiteral("prints the plan (target, date, designation, action) and changes "
+                           "nothing")};
+}
+
 OptionSpec yearOption(const QString& help) {
     return {QStringLiteral("year"), QStringLiteral("Y"),
             help.isEmpty() ? QStringLiteral("the year, 1583 to 8202 (default: the stored year)")

@@ -99,6 +99,8 @@ void frmDef::connectHandlers() {
     connect(cmdAlleAdressen_, &QPushButton::clicked, this, &frmDef::cmdAlleAdressen_Click);
     connect(cmdAdresseEntfernen_, &QPushButton::clicked, this, &frmDef::cmdAdresseEntfernen_Click);
     connect(cmdEintragen_, &QPushButton::clicked, this, &frmDef::cmdEintragen_Click);
+    connect(cmdVorschau_, &QPushButton::clicked, this, &frmDef::cmdVorschau_Click);
+    connect(chkBereinigen_, &QCheckBox::clicked, this, &frmDef::chkBereinigen_Click);
     connect(cmddeleteall_, &QPushButton::clicked, this, &frmDef::cmddeleteall_Click);
     connect(cmdTAppErzeugen_, &QPushButton::clicked, this, &frmDef::cmdTAppErzeugen_Click);
     connect(cmdTAppLöschen_, &QPushButton::clicked, this, &frmDef::cmdTAppLöschen_Click);
@@ -167,6 +169,8 @@ void frmDef::loadStoredSettings() {
     setWindowTitle(QStringLiteral("Feiertage festlegen (") + s.yearText + QStringLiteral(")"));
     selectedYear_ = s.selectedYear;
     txtPfad_->setText(s.definitionPath);
+    chkBereinigen_->setChecked(file.readKey(QStringLiteral("Aktion"), QStringLiteral("Bereinigen"),
+                                            QStringLiteral("0"), 1) == u"1");
     appearance_->load(s);
 
     currentLanguage_ = s.language;

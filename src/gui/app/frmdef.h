@@ -146,6 +146,8 @@ private:
     void cmdAlleAdressen_Click();
     void cmdAdresseEntfernen_Click();
     void cmdEintragen_Click();
+    void cmdVorschau_Click();
+    void chkBereinigen_Click();
     void cmddeleteall_Click();
     void cmdTAppErzeugen_Click();
     void cmdTAppLöschen_Click();
@@ -272,6 +274,8 @@ private:
     QLabel* lblTCPIPPort_ = nullptr;
     // tab 4
     QPushButton* cmdEintragen_ = nullptr;
+    QPushButton* cmdVorschau_ = nullptr;
+    QCheckBox* chkBereinigen_ = nullptr; // stale entries are removed by the write run
     QTreeWidget* lvVerarbeitung_ = nullptr;
     QLabel* lblName_ = nullptr;
     QLabel* lblDatum_ = nullptr;

@@ -214,6 +214,8 @@ QWidget* frmDef::buildActionTab() {
 
     auto* eintragen = frame(QStringLiteral("frmeintragen"));
     cmdEintragen_ = named<QPushButton>(QStringLiteral("cmdEintragen"));
+    cmdVorschau_ = named<QPushButton>(QStringLiteral("cmdVorschau"));
+    chkBereinigen_ = named<QCheckBox>(QStringLiteral("chkBereinigen"));
     lblName_ = label(QStringLiteral("lblName"));
     lblDatum_ = label(QStringLiteral("lblDatum"));
     lblBezeichnung_ = label(QStringLiteral("lblBezeichnung"));
@@ -222,7 +224,12 @@ QWidget* frmDef::buildActionTab() {
     prgVerarbeitung_->hide();
     {
         auto* v = new QVBoxLayout(eintragen);
-        v->addWidget(cmdEintragen_, 0, Qt::AlignLeft);
+        auto* row = new QHBoxLayout;
+        row->addWidget(cmdEintragen_);
+        row->addWidget(cmdVorschau_);
+        row->addStretch();
+        v->addLayout(row);
+        v->addWidget(chkBereinigen_);
         v->addWidget(lblName_);
         v->addWidget(lblDatum_);
         v->addWidget(lblBezeichnung_);

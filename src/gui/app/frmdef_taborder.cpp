@@ -28,8 +28,9 @@ void frmDef::setTabOrders() {
         QStringLiteral("cmdAdresseWählen"),    QStringLiteral("cmdAdresseEntfernen"),
         QStringLiteral("cmdAlleAdressen"),     QStringLiteral("lvAdressen"),
         QStringLiteral("cmdBenutzerSpeichern")};
-    const QStringList action{QStringLiteral("cmdEintragen"), QStringLiteral("cmdDefinitionsDatei"),
-                             QStringLiteral("cmddeleteall"), QStringLiteral("cmdProtokoll")};
+    const QStringList action{QStringLiteral("cmdEintragen"),  QStringLiteral("cmdVorschau"),
+                             QStringLiteral("chkBereinigen"), QStringLiteral("cmdDefinitionsDatei"),
+                             QStringLiteral("cmddeleteall"),  QStringLiteral("cmdProtokoll")};
     for (const QStringList& chain : {settings, users, action}) {
         QWidget* previous = nullptr;
         for (const QString& name : chain) {

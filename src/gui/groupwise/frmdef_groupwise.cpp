@@ -9,6 +9,7 @@
 #include "core/settings/profilefile.h"
 #include "gui/app/treerows.h"
 #include "gui/app/waitcursor.h"
+#include "gui/runs/planpreview.h"
 #include "gui/runs/runview.h"
 
 #include <QApplication>
@@ -95,8 +96,9 @@ public:
 
 private:
     QList<QPushButton*> buttons() const {
-        return {window_.cmdListAdressen_, window_.cmdEintragen_,   window_.cmddeleteall_,
-                window_.cmdTAppErzeugen_, window_.cmdTAppLöschen_, window_.cmdLöschen_};
+        return {window_.cmdListAdressen_, window_.cmdEintragen_,    window_.cmdVorschau_,
+                window_.cmddeleteall_,    window_.cmdTAppErzeugen_, window_.cmdTAppLöschen_,
+                window_.cmdLöschen_};
     }
 
     frmDef& window_;
@@ -207,9 +209,11 @@ void frmDef::cmdEintragen_Click() {
     WaitCursor wait;
     RunView view({lvVerarbeitung_, lblName_, lblDatum_, lblBezeichnung_}, messages_,
                  [this](const Notice& n) { showNotice(n); });
+    view.setLanguage(currentLanguage_);
     RunProgress follow(view, runProgressWidgets());
     RunRequest request = runRequest();
     request.year = selectedYear_;
+    request.prune = chkBereinigen_->isChecked();
     request.buildDayList = [this] {
         showDayList();
         return dayRows(lvListe_);
@@ -218,6 +222,51 @@ void frmDef::cmdEintragen_Click() {
     runEnded(r.logFilePath);
     wait.release();
     finishRun(r);
+}
+
+void frmDef::cmdVorschau_Click() {
+    if (gwBusy_)
+        return;
+    GroupWiseBusy busy(*this);
+    WaitCursor wait;
+    RunRequest request = runRequest();
+    request.year = selectedYear_;
+    request.prune = chkBereinigen_->isChecked();
+    request.buildDayList = [this] {
+        showDayList();
+        return dayRows(lvListe_);
+    };
+    // Warnings (no key, no target) as the write run shows them.
+    class Warnings : public RunObserver {
+    public:
+        explicit Warnings(frmDef& w) : w_(w) {}
+        void warning(Msg, const Notice& notice) override { w_.showNotice(notice); }
+
+    private:
+        frmDef& w_;
+    } warnings(*this);
+    const DryRunResult plan = runPlan(*chosenBackend(), request, warnings);
+    wait.release();
+    if (plan.startFailure) {
+        if (plan.startFailure->status == RunStatus::NoGroupWise)
+            noGroupWise(noGroupWiseNotice(messages_, plan.startFailure->cause));
+        else
+            showNotice(
+                {plan.startFailure->text, QString::fromLatin1(kAppTitle), Notice::Icon::Critical});
+        return;
+    }
+    if (request.targets.isEmpty())
+        return showNotice({messages_[Msg::NoUserSelected], QString::fromLatin1(kAppTitle),
+                           Notice::Icon::Exclamation});
+    showPlanPreview(this, plan, currentLanguage_);
+}
+
+void frmDef::chkBereinigen_Click() {
+    ProfileFile file(env_.settingsPath());
+    if (file.writeKey(QStringLiteral("Aktion"), QStringLiteral("Bereinigen"),
+                      chkBereinigen_->isChecked() ? QStringLiteral("1") : QStringLiteral("0")) == 0)
+        showNotice({messages_[Msg::SaveFailed], QString::fromLatin1(kAppTitle),
+                    Notice::Icon::Exclamation});
 }
 
 void frmDef::cmddeleteall_Click() {

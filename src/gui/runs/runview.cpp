@@ -63,6 +63,26 @@ void RunView::dayResult(const QString& /*target*/, const DayEntry& /*day*/, bool
     refresh();
 }
 
+void RunView::dayPlanned(const QString& /*target*/, const DayEntry& day, PlanAction action) {
+    if (!list_)
+        return;
+    if (QTreeWidgetItem* last = list_->topLevelItem(list_->topLevelItemCount() - 1)) {
+        auto* item = new QTreeWidgetItem(last);
+        item->setText(0, day.date + QStringLiteral(", ") + day.designation);
+        item->setText(2, actionText(action, language_));
+    }
+}
+
+void RunView::staleEntry(const QString& /*target*/, const PlanRow& entry, bool ok) {
+    if (!list_)
+        return;
+    if (QTreeWidgetItem* last = list_->topLevelItem(list_->topLevelItemCount() - 1)) {
+        auto* item = new QTreeWidgetItem(last);
+        item->setText(0, entry.date + QStringLiteral(", ") + entry.designation);
+        item->setText(2, ok ? actionText(entry.action, language_) : QStringLiteral("--"));
+    }
+}
+
 void RunView::entryDeleted(const QString& /*target*/, int number, bool /*ok*/) {
     setLabel(designation_.data(), QStringLiteral("Eintrag/Entry Nr.") + QString::number(number) +
                                       messages_[Msg::WillBeDeleted]);

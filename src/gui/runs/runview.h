@@ -32,6 +32,10 @@ public:
     void loginResult(const QString& target, bool ok) override;
     void dayStarted(const QString& target, const DayEntry& day) override;
     void dayResult(const QString& target, const DayEntry& day, bool ok) override;
+    // Each day's action below its target's row, in the interface language.
+    void dayPlanned(const QString& target, const DayEntry& day, PlanAction action) override;
+    void staleEntry(const QString& target, const PlanRow& entry, bool ok) override;
+    void setLanguage(Language language) { language_ = language; }
     void entryDeleted(const QString& target, int number, bool ok) override;
     void targetFinished(const ProcessingRow& row) override;
     void runFinished() override;
@@ -55,6 +59,7 @@ private:
     bool scrollPending_ = false;
     QString target_;
     DayEntry day_;
+    Language language_ = Language::German;
 };
 
 } // namespace mv

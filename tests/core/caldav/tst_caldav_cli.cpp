@@ -1,3 +1,4 @@
+#include "core/appointment/appointment.h"
 #include "core/caldav/caldavsettings.h"
 #include "core/caldav/calendarops.h"
 #include "core/caldav/discovery.h"
@@ -173,6 +174,87 @@ private slots:
         QCOMPARE(refused.err.count(u'\n'), 1);
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("PR-*")}).size(), logs);
         QCOMPARE(server_.objects(QStringLiteral("alice"), QStringLiteral("cli")).size(), 0);
+    }
+
+    // write --dry-run prints the plan and changes nothing, not even a log file; --prune
+    // removes exactly the year's stale entries of the program; a target that cannot be read
+    // fails the plan.
+    void dryRunAndPrune() {
+        QVERIFY(server_.makeCalendar(QStringLiteral("alice"), QStringLiteral("plan"),
+                                     QStringLiteral("Plan")));
+        QTemporaryDir dir;
+        QVERIFY(writeGermanSettings(dir.path()));
+        QCOMPARE(connect(dir.path()).code, 0);
+        QCOMPARE(cli(dir.path(), {QStringLiteral("caldav"), QStringLiteral("select"),
+                                  QStringLiteral("/alice/plan/")})
+                     .code,
+                 0);
+        const QStringList year{QStringLiteral("--year"), QStringLiteral("2026")};
+        const QStringList dayLines =
+            cli(dir.path(), QStringList{QStringLiteral("days"), QStringLiteral("--format"),
+                                        QStringLiteral("tsv")} +
+                                year)
+                .out.split(u'\n', Qt::SkipEmptyParts);
+        const QStringList write = QStringList{QStringLiteral("write")} + year;
+        const QStringList dryRun = write + QStringList{QStringLiteral("--dry-run")};
+        const auto actionsOf = [](const Run& r) {
+            QMap<QString, int> n;
+            for (const QString& line : r.out.split(u'\n', Qt::SkipEmptyParts))
+                ++n[line.section(u'\t', 3)];
+            return n;
+        };
+
+        Run r = cli(dir.path(), dryRun);
+        QCOMPARE(r.code, 0);
+        const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), dayLines.size());
+        QCOMPARE(lines.first(), QStringLiteral("/alice/plan/\t") +
+                                    dayLines.first().section(u'\t', 0, 1) +
+                                    QStringLiteral("\tcreate"));
+        QCOMPARE(r.err,
+                 QStringLiteral("/alice/plan/: %1 create, 0 replace, 0 keep, 0 stale, 0 remove\n")
+                     .arg(dayLines.size()));
+        QVERIFY(server_.objects(QStringLiteral("alice"), QStringLiteral("plan")).isEmpty());
+        QVERIFY(QDir(dir.path()).entryList({QStringLiteral("PR-*")}).isEmpty());
+
+        QCOMPARE(cli(dir.path(), write).code, 0);
+        // An entry of the program for a day no row produces any more.
+        const QByteArray old =
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Marvolingen//DE\r\nBEGIN:VEVENT\r\nUID:" +
+            uidFor(QDate(2026, 6, 15), QStringLiteral("Sommerfest")).toUtf8() +
+            "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;VALUE=DATE:20260615\r\n"
+            "SUMMARY:Sommerfest\r\nX-MARVOLINGEN-SENDER:Marvolingen\r\n"
+            "END:VEVENT\r\nEND:VCALENDAR\r\n";
+        QCOMPARE(server_.putAs(QStringLiteral("alice"), QStringLiteral("/alice/plan/old.ics"), old),
+                 201);
+        const qsizetype logs = QDir(dir.path()).entryList({QStringLiteral("PR-*")}).size();
+        const auto stored = server_.objects(QStringLiteral("alice"), QStringLiteral("plan"));
+
+        r = cli(dir.path(), dryRun);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(actionsOf(r), (QMap<QString, int>{{QStringLiteral("keep"), int(dayLines.size())},
+                                                   {QStringLiteral("stale"), 1}}));
+        QVERIFY(r.out.contains(QStringLiteral("/alice/plan/\t15.06.2026\tSommerfest\tstale\n")));
+        r = cli(dir.path(), dryRun + QStringList{QStringLiteral("--prune")});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains(QStringLiteral("\tSommerfest\tremove\n")));
+        QCOMPARE(server_.objects(QStringLiteral("alice"), QStringLiteral("plan")), stored);
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("PR-*")}).size(), logs);
+
+        QCOMPARE(cli(dir.path(), write + QStringList{QStringLiteral("--prune")}).code, 0);
+        QCOMPARE(server_.objects(QStringLiteral("alice"), QStringLiteral("plan")).size(),
+                 dayLines.size());
+
+        // A calendar that cannot be read: the plan fails, the others are still planned.
+        QCOMPARE(cli(dir.path(), {QStringLiteral("caldav"), QStringLiteral("select"),
+                                  QStringLiteral("/alice/fehlt/"), QStringLiteral("/alice/plan/")})
+                     .code,
+                 0);
+        r = cli(dir.path(), dryRun);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("/alice/fehlt/: Error: 404")), qPrintable(r.err));
+        QCOMPARE(actionsOf(r),
+                 (QMap<QString, int>{{QStringLiteral("keep"), int(dayLines.size())}}));
     }
 
     // The password is revoked by the server's storage hook once the first object of the
