@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -79,10 +81,18 @@ class TstPlanWindow : public QObject {
 
     Preview clickPreview(mvtest::Program& p) {
         Preview seen;
-        mvtest::whenDialogOpens([&seen](QWidget* dialog) {
+        // The plan is made over the network first; the dialog comes after.
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&seen, &poll] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() != u"frmVorschau"_s)
+                return;
+            poll.stop();
             seen = readPreview(dialog);
             dialog->close();
         });
+        poll.start();
         QTest::mouseClick(p.get<QPushButton>(u"cmdVorschau"_s), Qt::LeftButton);
         return seen;
     }
@@ -116,15 +126,17 @@ private slots:
         QVERIFY(!path.isEmpty());
         const QString name = path.section(u'/', 2, 2);
         p.start();
+        // The "Aktion" tab, where the user clicks.
+        p.get<QTabWidget>(u"Tab1"_s)->setCurrentIndex(4);
         auto* prune = p.get<QCheckBox>(u"chkBereinigen"_s);
         QCOMPARE(p.get<QPushButton>(u"cmdVorschau"_s)->text(), captions[0]);
         QCOMPARE(prune->text(), captions[1]);
         QVERIFY(!prune->isChecked());
         const int year = p.get<QLineEdit>(u"txtJahr"_s)->text().toInt();
+        Preview seen = clickPreview(p);
+        // The preview shows the day list as a write run builds it.
         const int days = p.get<QTreeWidget>(u"lvListe"_s)->topLevelItemCount();
         QVERIFY(days > 5);
-
-        Preview seen = clickPreview(p);
         QCOMPARE(seen.targets, QStringList{path + u'|' + QString::number(days) + u' ' + words[0]});
         QCOMPARE(seen.days.value(0).size(), days);
         QVERIFY(seen.days[0].first().endsWith(u'|' + words[0]));
@@ -159,7 +171,7 @@ private slots:
         QCOMPARE(server_.objects(u"alice"_s, name).size(), days + 1);
 
         // The option, stored at once; the preview and the next run remove the stale entry.
-        QTest::mouseClick(prune, Qt::LeftButton);
+        QTest::mouseClick(prune, Qt::LeftButton, {}, QPoint(6, prune->height() / 2));
         QVERIFY(prune->isChecked());
         QVERIFY(p.readIni().contains(u"Bereinigen=1"_s));
         seen = clickPreview(p);

@@ -170,7 +170,7 @@ void frmDef::loadStoredSettings() {
     selectedYear_ = s.selectedYear;
     txtPfad_->setText(s.definitionPath);
     chkBereinigen_->setChecked(file.readKey(QStringLiteral("Aktion"), QStringLiteral("Bereinigen"),
-                                            QStringLiteral("0"), 1) == u"1");
+                                            QStringLiteral("0"), 2) == u"1");
     appearance_->load(s);
 
     currentLanguage_ = s.language;

@@ -13,6 +13,7 @@
 #include "gui/runs/runview.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>

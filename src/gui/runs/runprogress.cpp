@@ -64,6 +64,14 @@ void RunProgress::dayResult(const QString& target, const DayEntry& day, bool ok)
     inner_.dayResult(target, day, ok);
 }
 
+void RunProgress::dayPlanned(const QString& target, const DayEntry& day, PlanAction action) {
+    inner_.dayPlanned(target, day, action);
+}
+
+void RunProgress::staleEntry(const QString& target, const PlanRow& entry, bool ok) {
+    inner_.staleEntry(target, entry, ok);
+}
+
 void RunProgress::entryDeleted(const QString& target, int number, bool ok) {
     inner_.entryDeleted(target, number, ok);
 }

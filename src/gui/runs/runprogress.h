@@ -29,6 +29,8 @@ public:
     void loginResult(const QString& target, bool ok) override;
     void dayStarted(const QString& target, const DayEntry& day) override;
     void dayResult(const QString& target, const DayEntry& day, bool ok) override;
+    void dayPlanned(const QString& target, const DayEntry& day, PlanAction action) override;
+    void staleEntry(const QString& target, const PlanRow& entry, bool ok) override;
     void entryDeleted(const QString& target, int number, bool ok) override;
     void targetFinished(const ProcessingRow& row) override;
     void progress(int done, int total) override;

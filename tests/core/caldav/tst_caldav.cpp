@@ -502,9 +502,12 @@ private slots:
             QVERIFY(r.logWritten);
             QVERIFY(QFileInfo(r.logFilePath).fileName().startsWith(QStringLiteral("PR-")));
             const QString log = logText(r);
+            // Written the first time, the same the second: each day names what it was.
             QVERIFY(
                 log.contains(QStringLiteral("----------------\r\n/alice/runs/\r\nAnmeldung OK\r\n"
-                                            "01.01.2026, Neujahr: Eintrag OK\r\n")));
+                                            "01.01.2026, Neujahr: Eintrag OK (") +
+                             (round == 0 ? QStringLiteral("neu") : QStringLiteral("unverändert")) +
+                             QStringLiteral(")\r\n")));
             QVERIFY(log.contains(
                 QStringLiteral("/carol/cal/\r\nAnmeldung OK\r\n"
                                "01.01.2026, Neujahr: Eintrag konnte nicht eingetragen werden!\r\n"
