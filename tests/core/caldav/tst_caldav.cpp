@@ -162,8 +162,11 @@ private slots:
         s.calendars = {{QStringLiteral("/alice/home/"), QStringLiteral("alice"),
                         QStringLiteral("Alice privat")},
                        {QStringLiteral("/bob/work/"), QStringLiteral("bob"), QString()}};
+        QCOMPARE(LoadCalDavSettings(file).maxInFlight, kDefaultInFlight);
+        s.maxInFlight = 24;
         QVERIFY(SaveCalDavSettings(file, s, Language::German).ok());
         QCOMPARE(LoadCalDavSettings(file).calendars, s.calendars);
+        QCOMPARE(LoadCalDavSettings(file).maxInFlight, 24);
         const CalDavSettings back = LoadCalDavSettings(file);
         QCOMPARE(back.password, s.password);
         QCOMPARE(back.url, s.url);
