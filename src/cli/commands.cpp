@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace mv::cli {
@@ -127,6 +128,15 @@ QString tsvRow(const QStringList& fields) {
 }
 
 HolidayBoxes Context::boxesFor(const Country& country) const {
+    // A country chosen here that has no boxes of its own ("Östereich") takes its own stored
+    // or default mask, not the boxes of the stored country.
+    if (!(country == settings.country) && !settings.holidays.shownTable(country)) {
+        HolidayBoxes boxes{};
+        const HolidayTable& own = *settings.holidays.forCountry(country);
+        for (size_t i = 0; i < boxes.size(); ++i)
+            boxes[i] = own[i].flag == QLatin1String("1");
+        return boxes;
+    }
     return mv::boxesFor(settings.holidays, settings.country, country);
 }
 
@@ -254,6 +264,12 @@ int run(const QStringList& argsIn, const ProgramFolder& defaultFolder) {
         // An empty folder would put every file into the root folder.
         if (folder.path.trimmed().isEmpty())
             return usage(QStringLiteral("--folder needs a value"));
+        if (const QFileInfo chosen(folder.path); !chosen.isDir()) {
+            printError(QStringLiteral("--folder %1: %2")
+                           .arg(folder.path, chosen.exists() ? QStringLiteral("not a folder")
+                                                             : QStringLiteral("no such folder")));
+            return kFailure;
+        }
     }
     if (args.isEmpty())
         return usage(QString());
@@ -281,6 +297,14 @@ int run(const QStringList& argsIn, const ProgramFolder& defaultFolder) {
         return kOk;
     }
     Context ctx(folder.path);
+    // Defaults in place of settings that could not be read would act on the wrong days,
+    // users or server.
+    if (command != QLatin1String("groupwise")) {
+        if (const Result<void> readable = ctx.file.checkReadable(); !readable) {
+            printError(readable.error());
+            return kFailure;
+        }
+    }
     if (command == QLatin1String("days"))
         return cmdDays(ctx, args);
     if (command == QLatin1String("definition-file"))

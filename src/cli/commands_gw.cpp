@@ -4,6 +4,7 @@
 #include "core/groupwise/keyactions.h"
 #include "core/groupwise/local.h"
 #include "core/groupwise/runs.h"
+#include "core/settings/gwsettings.h"
 
 namespace mv::cli {
 namespace {
@@ -54,6 +55,26 @@ bool checkArgs(const Options& o, int positional) {
     return true;
 }
 
+// A run without a key or without users does nothing; that is a failure, not a success.
+bool readyToRun(const Context& ctx) {
+    const QString key = readStoredKey(ctx.file);
+    if (key == QLatin1String(kNoKey) || key == QLatin1String(kKeyDeletedValue) ||
+        key.trimmed().isEmpty()) {
+        printError(ctx.messages.text(Msg::NoKey) + QLatin1Char('\n') +
+                   QStringLiteral("The settings file %1 holds no trusted application key; "
+                                  "create one with: marvolingen-cli key create --domain PATH")
+                       .arg(ctx.file.path()));
+        return false;
+    }
+    if (ctx.settings.users.isEmpty()) {
+        printError(ctx.messages.text(Msg::NoUserSelected) + QLatin1Char('\n') +
+                   QStringLiteral("The settings file %1 holds no selected users (section [User])")
+                       .arg(ctx.file.path()));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int cmdKey(Context& ctx, const QStringList& args) {
@@ -84,6 +105,8 @@ int cmdWrite(Context& ctx, const QStringList& args) {
     const auto year = ctx.yearFrom(o);
     if (!year)
         return kUsage;
+    if (!readyToRun(ctx))
+        return kFailure;
     WriteRunInput in;
     in.environment = ctx.env;
     in.messages = ctx.messages;
@@ -105,6 +128,8 @@ int cmdDeleteAll(Context& ctx, const QStringList& args) {
         printError(ctx.messages.text(Msg::ConfirmDeleteAll));
         return usage(QStringLiteral("delete-all deletes only when confirmed with --yes"));
     }
+    if (!readyToRun(ctx))
+        return kFailure;
     DeleteAllInput in;
     in.environment = ctx.env;
     in.messages = ctx.messages;

@@ -199,7 +199,10 @@ private slots:
         QVERIFY(code != 1);
         p.get<QPushButton>(QStringLiteral("cmdBenutzerSpeichern"))->click();
         QCOMPARE(p.boxes.shown.size(), 1);
-        QCOMPARE(p.boxes.last().text, text.arg(code));
+        // The described text, then the file and the cause.
+        QCOMPARE(p.boxes.last().text, text.arg(code) +
+                                          QStringLiteral("\ncannot read the settings file ") +
+                                          p.iniPath() + QStringLiteral(": it is a folder"));
         QCOMPARE(p.boxes.last().title, title);
         QCOMPARE(p.boxes.last().icon, QMessageBox::Critical);
     }

@@ -433,9 +433,7 @@ void frmDef::cmdSpeichern_Click() {
     const QString title = f.key == QLatin1String("Standardtermin Zeit Bis")
                               ? QStringLiteral("Zeit")
                               : msg(Msg::TitleSettings);
-    box(QMessageBox::Critical, title,
-        msg(Msg::SaveFailed) + QStringLiteral(" (") + QString::number(f.code) +
-            QStringLiteral(")"));
+    box(QMessageBox::Critical, title, saveFailureText(msg(Msg::SaveFailed), f));
 }
 
 bool frmDef::refuseUnstorable(const SaveFailure& f) {
@@ -476,9 +474,7 @@ void frmDef::cmdBenutzerSpeichern_Click() {
     // The section is replaced in one write; its failure is the list's own.
     const QString title = r.failure().key == QLatin1String("User") ? QStringLiteral("Benutzerliste")
                                                                    : msg(Msg::TitleSettings);
-    box(QMessageBox::Critical, title,
-        msg(Msg::SaveFailed) + QStringLiteral(" (") + QString::number(r.failure().code) +
-            QStringLiteral(")"));
+    box(QMessageBox::Critical, title, saveFailureText(msg(Msg::SaveFailed), r.failure()));
 }
 
 void frmDef::cmdDefinitionsDatei_Click() {

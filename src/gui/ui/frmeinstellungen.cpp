@@ -188,8 +188,7 @@ void frmEinstellungen::cmdOK_Click() {
     const auto written = [this](const SaveResult& result) {
         if (result)
             return true;
-        messageBox_({messages_[Msg::SaveFailed] + QStringLiteral(" (") +
-                         QString::number(result.failure().code) + QLatin1Char(')'),
+        messageBox_({saveFailureText(messages_[Msg::SaveFailed], result.failure()),
                      messages_[Msg::TitleSettings], QMessageBox::Critical, QMessageBox::Ok});
         return false;
     };

@@ -230,9 +230,13 @@ private slots:
         if (fileBlocked) {
             const int code = file.replaceSection(QStringLiteral("CalDAV"), QString(QChar(0)));
             QVERIFY(code != 1);
-            message = message.arg(code);
+            // The described text, then the file and the cause.
+            message = message.arg(code) + u'\n' + path + QStringLiteral(": ");
+            QVERIFY2(saved.error().startsWith(message), qPrintable(saved.error()));
+            QVERIFY(saved.error().size() > message.size());
+        } else {
+            QCOMPARE(saved.error(), message);
         }
-        QCOMPARE(saved.error(), message);
         QVERIFY(!QFile::exists(path));
     }
 
