@@ -93,6 +93,7 @@ constexpr Texts kTexts[] = {
     {"Die Datei \"%1\" konnte nicht erstellt werden: Der Ordner existiert nicht.",
      "Cannot create the file \"%1\": the folder does not exist."},
     {"Die Datei \"%1\" konnte nicht erstellt werden: %2", "Cannot create the file \"%1\": %2"},
+    {"Kalender konnte nicht gelesen werden", "Calendar could not be read"},
 };
 static_assert(std::size(kTexts) == static_cast<size_t>(Msg::Count_));
 

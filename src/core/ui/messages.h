@@ -74,6 +74,8 @@ enum class Msg {
     IcalTimeUnreadable, // %1 the time, %2 date and designation
     IcalNoFolder,       // %1 the file
     IcalFileNotWritten, // %1 the file, %2 the reason
+    // A run's target that was reached but could not be read (not a refused login).
+    TargetNotRead,
     Count_
 };
 

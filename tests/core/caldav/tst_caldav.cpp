@@ -508,8 +508,9 @@ private slots:
                 QStringLiteral("/carol/cal/\r\nAnmeldung OK\r\n"
                                "01.01.2026, Neujahr: Eintrag konnte nicht eingetragen werden!\r\n"
                                "Error: 403, ")));
-            QVERIFY(
-                log.contains(QStringLiteral("/alice/missing/\r\nKeine Anmeldung\r\nError: 404, ")));
+            // A missing calendar is no refused login.
+            QVERIFY(log.contains(QStringLiteral(
+                "/alice/missing/\r\nKalender konnte nicht gelesen werden\r\nError: 404, ")));
             const Stored s = stored(QStringLiteral("alice"), QStringLiteral("runs"));
             QCOMPARE(s.count, 5);
             QCOMPARE(s.ours, 4);
