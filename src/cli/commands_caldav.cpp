@@ -139,39 +139,8 @@ int caldavSelect(Context& ctx, const QStringList& args) {
     return kOk;
 }
 
-// One line per calendar: path, login column, entry column.
-class PrintingObserver : public RunObserver {
-public:
-    void targetFinished(const ProcessingRow& row) override {
-        print(tsvRow({row.userId, row.login, row.entry}));
-    }
-};
-
-std::optional<CalDavRunInput> runInput(Context& ctx, const Options& o) {
-    const auto year = ctx.yearFrom(o);
-    if (!year)
-        return std::nullopt;
-    CalDavRunInput in;
-    in.environment = ctx.env;
-    in.messages = ctx.messages;
-    in.language = ctx.settings.language;
-    in.settings = LoadCalDavSettings(ctx.file);
-    in.year = *year;
-    return in;
-}
-
-int finishRun(const RunResult& r) {
-    if (r.status != RunStatus::Finished && r.status != RunStatus::Stopped) {
-        printError(r.errorDescription);
-        return kFailure;
-    }
-    if (r.logWritten)
-        print(r.logFilePath + u'\n');
-    else
-        printError(QStringLiteral("warning: the run log was not written: ") + r.logError);
-    if (r.status == RunStatus::Stopped)
-        printError(r.errorDescription);
-    return r.failed() ? kFailure : kOk;
+std::optional<int> yearOf(Context& ctx, const Options& o) {
+    return ctx.yearFrom(o);
 }
 
 int caldavWrite(Context& ctx, const QStringList& args) {
@@ -180,14 +149,10 @@ int caldavWrite(Context& ctx, const QStringList& args) {
         return usage(o.error.isEmpty()
                          ? QStringLiteral("unexpected argument: ") + o.positional.first()
                          : o.error);
-    auto in = runInput(ctx, o);
-    if (!in)
+    const auto year = yearOf(ctx, o);
+    if (!year)
         return kUsage;
-    if (in->settings.calendars.isEmpty())
-        printError(ctx.messages.text(Msg::NoUserSelected));
-    in->days = ctx.storedDayList(in->year);
-    PrintingObserver observer;
-    return finishRun(CalDavWriteRun(*in, observer));
+    return runOnBackend(ctx, RunKind::Write, *year, QStringLiteral("CalDAV"));
 }
 
 int caldavDeleteAll(Context& ctx, const QStringList& args) {
@@ -196,15 +161,14 @@ int caldavDeleteAll(Context& ctx, const QStringList& args) {
         return usage(o.error.isEmpty()
                          ? QStringLiteral("unexpected argument: ") + o.positional.first()
                          : o.error);
-    auto in = runInput(ctx, o);
-    if (!in)
+    const auto year = yearOf(ctx, o);
+    if (!year)
         return kUsage;
     if (!o.flags.contains(QStringLiteral("yes"))) {
         printError(ctx.messages.text(Msg::ConfirmDeleteAll));
         return usage(QStringLiteral("delete-all deletes only when confirmed with --yes"));
     }
-    PrintingObserver observer;
-    return finishRun(CalDavDeleteAllRun(*in, observer));
+    return runOnBackend(ctx, RunKind::DeleteAll, *year, QStringLiteral("CalDAV"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "cli/context.h"
 
+#include "core/backends/registry.h"
 #include "core/groupwise/addressbookread.h"
 #include "core/groupwise/keyactions.h"
 #include "core/groupwise/local.h"
@@ -17,30 +18,6 @@ void show(const Notice& notice) {
 }
 
 // One progress line per user: user ID, login column, entry column.
-class PrintingObserver : public RunObserver {
-public:
-    void warning(Msg, const Notice& notice) override { printError(notice.text); }
-    void targetFinished(const ProcessingRow& row) override {
-        print(tsvRow({row.userId, row.login, row.entry}));
-    }
-};
-
-int finishRun(const Context& ctx, const RunResult& r) {
-    if (r.status == RunStatus::NoGroupWise) {
-        printError(r.noGroupWiseNotice(ctx.messages).text);
-        return kFailure;
-    }
-    if (r.status == RunStatus::Aborted) {
-        printError(errorLine(r.errorNumber, r.errorDescription));
-        return kFailure;
-    }
-    if (r.logWritten)
-        print(r.logFilePath + QLatin1Char('\n'));
-    else
-        printError(QStringLiteral("warning: the run log was not written: ") + r.logError);
-    return r.failed() ? kFailure : kOk;
-}
-
 bool checkArgs(const Options& o, int positional) {
     if (!o.error.isEmpty()) {
         usage(o.error);
@@ -55,24 +32,19 @@ bool checkArgs(const Options& o, int positional) {
     return true;
 }
 
-// A run without a key or without users does nothing; that is a failure, not a success.
-bool readyToRun(const Context& ctx) {
+// A GroupWise run without a key logs in nowhere; that is a failure, not a success.
+bool holdsKeyForRun(const Context& ctx) {
+    if (chosenBackendId(ctx.file) != QLatin1String("GroupWise"))
+        return true;
     const QString key = readStoredKey(ctx.file);
-    if (key == QLatin1String(kNoKey) || key == QLatin1String(kKeyDeletedValue) ||
-        key.trimmed().isEmpty()) {
-        printError(ctx.messages.text(Msg::NoKey) + QLatin1Char('\n') +
-                   QStringLiteral("The settings file %1 holds no trusted application key; "
-                                  "create one with: marvolingen-cli key create --domain PATH")
-                       .arg(ctx.file.path()));
-        return false;
-    }
-    if (ctx.settings.users.isEmpty()) {
-        printError(ctx.messages.text(Msg::NoUserSelected) + QLatin1Char('\n') +
-                   QStringLiteral("The settings file %1 holds no selected users (section [User])")
-                       .arg(ctx.file.path()));
-        return false;
-    }
-    return true;
+    if (key != QLatin1String(kNoKey) && key != QLatin1String(kKeyDeletedValue) &&
+        !key.trimmed().isEmpty())
+        return true;
+    printError(ctx.messages.text(Msg::NoKey) + QLatin1Char('\n') +
+               QStringLiteral("The settings file %1 holds no trusted application key; "
+                              "create one with: marvolingen-cli key create --domain PATH")
+                   .arg(ctx.file.path()));
+    return false;
 }
 
 } // namespace
@@ -105,16 +77,9 @@ int cmdWrite(Context& ctx, const QStringList& args) {
     const auto year = ctx.yearFrom(o);
     if (!year)
         return kUsage;
-    if (!readyToRun(ctx))
+    if (!holdsKeyForRun(ctx))
         return kFailure;
-    WriteRunInput in;
-    in.environment = ctx.env;
-    in.messages = ctx.messages;
-    in.users = ctx.settings.users;
-    const int y = *year;
-    in.buildDayList = [&ctx, y] { return ctx.storedDayList(y); };
-    PrintingObserver observer;
-    return finishRun(ctx, WriteRun(in, observer));
+    return runOnBackend(ctx, RunKind::Write, *year);
 }
 
 int cmdDeleteAll(Context& ctx, const QStringList& args) {
@@ -128,15 +93,9 @@ int cmdDeleteAll(Context& ctx, const QStringList& args) {
         printError(ctx.messages.text(Msg::ConfirmDeleteAll));
         return usage(QStringLiteral("delete-all deletes only when confirmed with --yes"));
     }
-    if (!readyToRun(ctx))
+    if (!holdsKeyForRun(ctx))
         return kFailure;
-    DeleteAllInput in;
-    in.environment = ctx.env;
-    in.messages = ctx.messages;
-    in.users = ctx.settings.users;
-    in.yearText = QString::number(*year);
-    PrintingObserver observer;
-    return finishRun(ctx, DeleteAllRun(in, observer));
+    return runOnBackend(ctx, RunKind::DeleteAll, *year);
 }
 
 namespace {

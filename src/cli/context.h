@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/calendar/daylist.h"
+#include "core/runs/run.h"
 #include "core/settings/profilefile.h"
 #include "core/settings/settings.h"
 #include "core/ui/environment.h"
@@ -57,5 +58,9 @@ int cmdDeleteAll(Context& ctx, const QStringList& args);
 int cmdGroupWise(Context& ctx, const QStringList& args);
 int cmdIcs(Context& ctx, const QStringList& args);
 int cmdCalDav(Context& ctx, const QStringList& args);
+
+// A write or delete-all run of the year on a backend: the one the settings choose (its id
+// empty) or the one named; its selected targets, one line each, then the log file.
+int runOnBackend(Context& ctx, RunKind kind, int year, const QString& backendId = {});
 
 } // namespace mv::cli
