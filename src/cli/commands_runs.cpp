@@ -70,6 +70,13 @@ int runOnBackend(Context& ctx, RunKind kind, int year, const QString& backendId)
     request.messages = ctx.messages;
     request.language = ctx.settings.language;
     request.targets = backend->selectedTargets();
+    // A run without targets does nothing; that is a failure, not a success.
+    if (request.targets.isEmpty()) {
+        printError(ctx.messages.text(Msg::NoUserSelected) + QLatin1Char('\n') +
+                   QStringLiteral("The settings file %1 holds no selected users or calendars")
+                       .arg(ctx.file.path()));
+        return kFailure;
+    }
     request.year = year;
     PrintingObserver observer;
     if (kind == RunKind::DeleteAll)

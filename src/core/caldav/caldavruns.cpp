@@ -27,6 +27,11 @@ RunError runError(const OpError& e) {
     return RunError{e.number, e.description};
 }
 
+// A calendar that cannot be read is a refused login only when the server said so.
+RunError openError(const OpError& e, bool unauthorized) {
+    return RunError{e.number, e.description, unauthorized || e.number == 401};
+}
+
 QList<RunTarget> targetsOf(const CalendarList& calendars) {
     QList<RunTarget> targets;
     for (const CalendarRef& c : calendars)
@@ -78,14 +83,14 @@ public:
             if (d.unauthorized)
                 unauthorized_ = true;
             if (d.failure)
-                throw runError(*d.failure);
+                throw openError(*d.failure, d.unauthorized);
             return std::make_unique<ServerCalendar>(std::move(d));
         }
         WriteOutcome w = writeDays(*client_, target.name, days_, year_, in_.timeZoneId);
         if (w.unauthorized)
             unauthorized_ = true;
         if (w.failure)
-            throw runError(*w.failure);
+            throw openError(*w.failure, w.unauthorized);
         return std::make_unique<ServerCalendar>(std::move(w));
     }
 

@@ -186,7 +186,7 @@ void executeWriteRun(const RunPlan& plan, RunBackend& backend, RunObserver& obse
         } catch (const RunError& e) {
             row.login = kFailed;
             observer.loginResult(target.name, false);
-            append(msg[Msg::NoLogin]);
+            append(msg[e.login ? Msg::NoLogin : Msg::TargetNotRead]);
             append(errorLine(e.number, e.description));
             result.anyFailure = true;
             report(result, observer, {target.name, {}, errorLine(e.number, e.description)});
@@ -273,18 +273,21 @@ void executeDeleteAllRun(const RunPlan& plan, RunBackend& backend, RunObserver& 
         ++result.targetsTried;
         observer.targetStarted(target.name);
         std::unique_ptr<RunCalendar> calendar;
+        bool loginRefused = true;
         try {
             calendar = backend.open(target, RunKind::DeleteAll);
-        } catch (const RunError&) {
+        } catch (const RunError& e) {
+            loginRefused = e.login;
         }
         append(QString::fromLatin1(kUserSeparator));
         append(target.name);
         if (!calendar) {
             row.login = kFailed;
             observer.loginResult(target.name, false);
-            append(msg[Msg::NoLogin]);
+            append(msg[loginRefused ? Msg::NoLogin : Msg::TargetNotRead]);
             result.anyFailure = true;
-            report(result, observer, {target.name, {}, msg[Msg::NoLogin]});
+            report(result, observer,
+                   {target.name, {}, msg[loginRefused ? Msg::NoLogin : Msg::TargetNotRead]});
         } else {
             append(msg[Msg::LoginOk]);
             row.login = kOk;
