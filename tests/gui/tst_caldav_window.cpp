@@ -15,12 +15,14 @@
 #include <QTreeWidget>
 
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace mv;
+using namespace Qt::StringLiterals;
 using namespace mv::caldav;
 
 namespace {
@@ -104,9 +106,31 @@ private slots:
         QTreeWidget* further = list("lvWeitereTage");
         QTreeWidgetItem* party =
             mvtest::addRow(further, rows({"24.06.*", "Betriebsfest", "08:00 - 12:00", "Kantine"}));
+        // The bar counts the days of all calendars; the label names the calendar at work.
+        auto* bar = p.get<QProgressBar>(QStringLiteral("prgVerarbeitung"));
+        QList<int> values;
+        QStringList targets;
+        connect(bar, &QProgressBar::valueChanged, this, [&](int v) {
+            values << v;
+            targets << p.get<QLabel>(QStringLiteral("lblName"))->text();
+        });
         for (int run = 0; run < 2; ++run) {
+            values.clear();
+            targets.clear();
             button("cmdEintragen")->click();
-            QCOMPARE(p.boxes.shown.size(), 0);
+            // carol's calendar may only be read: one box says so and where the reasons are.
+            QCOMPARE(p.boxes.shown.size(), run + 1);
+            QCOMPARE(p.boxes.last().icon, QMessageBox::Warning);
+            QVERIFY2(p.boxes.last().text.contains(u"1 von 2 Kalendern"_s),
+                     qPrintable(p.boxes.last().text));
+            QVERIFY(p.boxes.last().text.contains(u"PR-"_s));
+            const int total = 2 * list("lvListe")->topLevelItemCount();
+            QCOMPARE(values.value(values.size() - 1), total);
+            QCOMPARE(bar->maximum(), total);
+            QVERIFY(values.contains(total / 2));
+            QVERIFY(targets.contains(QStringLiteral("/alice/home/")));
+            QVERIFY(targets.contains(QStringLiteral("/carol/cal/")));
+            QVERIFY(bar->isHidden());
             QCOMPARE(mvtest::joinedRows(list("lvVerarbeitung")),
                      rows({"/carol/cal/|OK|--", "/alice/home/|OK|OK"}));
             QVERIFY(!p.get<QLabel>(QStringLiteral("lblBezeichnung"))->isVisible());
@@ -202,7 +226,10 @@ private slots:
         QVERIFY(code != 1);
         p.get<QPushButton>(QStringLiteral("cmdBenutzerSpeichern"))->click();
         QCOMPARE(p.boxes.shown.size(), 1);
-        QCOMPARE(p.boxes.last().text, text.arg(code));
+        // The described text, then the file and the cause.
+        QCOMPARE(p.boxes.last().text, text.arg(code) +
+                                          QStringLiteral("\ncannot read the settings file ") +
+                                          p.iniPath() + QStringLiteral(": it is a folder"));
         QCOMPARE(p.boxes.last().title, title);
         QCOMPARE(p.boxes.last().icon, QMessageBox::Critical);
     }
@@ -260,7 +287,9 @@ private slots:
         QVERIFY(p.get<QTreeWidget>(QStringLiteral("lvListe"))->topLevelItemCount() > kInFlight);
         QCOMPARE(p.boxes.shown.size(), 1);
         QCOMPARE(p.boxes.last().icon, QMessageBox::Critical);
-        QCOMPARE(p.boxes.last().text, loginRefusedText(Language::German));
+        // The login message first, then how much failed and where the log is.
+        QCOMPARE(p.boxes.last().text.section(u'\n', 0, 0), loginRefusedText(Language::German));
+        QVERIFY(p.boxes.last().text.contains(u"1 von 1 Kalendern"_s));
         QCOMPARE(mvtest::joinedRows(p.get<QTreeWidget>(QStringLiteral("lvVerarbeitung"))),
                  rows({"/alice/first/|OK|--"}));
         QCOMPARE(revoking.objects(QStringLiteral("alice"), QStringLiteral("second")).size(), 0);
@@ -336,6 +365,66 @@ private slots:
         stored = LoadCalDavSettings(settings);
         QCOMPARE(stored.kind, ServerKind::GroupWise);
         QCOMPARE(stored.url, QStringLiteral("https://cal.example.org/dav/"));
+    }
+
+    // The stored password goes to no other server: a URL of another host, port or scheme
+    // asks for it again; a URL with a user or password in it is refused unrepeated.
+    void dialogPasswordStaysWithItsServer_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("message"); // empty: accepted with the stored password
+        const QString again = QStringLiteral("Das gespeicherte Passwort gehört zu einem anderen "
+                                             "Server. Bitte geben Sie das Passwort erneut ein.");
+        QTest::newRow("other path") << "https://cal.example.org/other/" << QString();
+        QTest::newRow("other host") << "https://evil.example.net/dav/" << again;
+        QTest::newRow("other port") << "https://cal.example.org:8443/dav/" << again;
+        QTest::newRow("credentials in the URL")
+            << "https://service:geheim@cal.example.org/dav/"
+            << "Die URL darf keinen Benutzer und kein Passwort enthalten; sie wurde nicht "
+               "gespeichert.";
+    }
+    void dialogPasswordStaysWithItsServer() {
+        QFETCH(QString, url);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        ProfileFile settings(dir.filePath(QStringLiteral("Feiertage.ini")));
+        CalDavSettings first;
+        first.kind = ServerKind::CalDAV;
+        first.url = QStringLiteral("https://cal.example.org/dav/");
+        first.user = QStringLiteral("service");
+        first.password = QStringLiteral("svcpw");
+        QVERIFY(SaveCalDavSettings(settings, first, Language::German).ok());
+        QString address, port;
+        MessageTable messages;
+        messages.fill(Language::German);
+        QList<MessageRequest> shown;
+        frmEinstellungen dlg(nullptr, settings, address, port, messages, Language::German);
+        dlg.setMessageBox([&shown](const MessageRequest& r) {
+            shown.append(r);
+            return int(QMessageBox::Ok);
+        });
+        dlg.show();
+        child<QLineEdit>(dlg, "txtCalDavUrl")->setText(url);
+        child<QPushButton>(dlg, "cmdOK")->click();
+        const CalDavSettings stored = LoadCalDavSettings(settings);
+        if (message.isEmpty()) {
+            QCOMPARE(shown.size(), 0);
+            QCOMPARE(stored.url, url);
+            QCOMPARE(stored.password, QStringLiteral("svcpw"));
+            return;
+        }
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, message);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(stored.url, first.url); // nothing written
+        QCOMPARE(stored.password, first.password);
+        if (url.contains(u'@'))
+            return;
+        QCOMPARE(child<QLineEdit>(dlg, "txtCalDavPasswort")->text(), QString());
+        child<QLineEdit>(dlg, "txtCalDavPasswort")->setText(QStringLiteral("neu"));
+        child<QPushButton>(dlg, "cmdOK")->click();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(LoadCalDavSettings(settings).password, QStringLiteral("neu"));
+        QCOMPARE(LoadCalDavSettings(settings).url, url);
     }
 
     // A refused text left in the year field reaches no calendar: delete-all refuses it

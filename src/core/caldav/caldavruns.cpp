@@ -29,6 +29,11 @@ RunError runError(const OpError& e) {
     return RunError{e.number, e.description};
 }
 
+// A calendar that cannot be read is a refused login only when the server said so.
+RunError openError(const OpError& e, bool unauthorized) {
+    return RunError{e.number, e.description, unauthorized || e.number == 401};
+}
+
 QList<RunTarget> targetsOf(const CalendarList& calendars) {
     QList<RunTarget> targets;
     for (const CalendarRef& c : calendars)
@@ -82,7 +87,7 @@ public:
             if (d.unauthorized)
                 unauthorized_ = true;
             if (d.failure)
-                throw runError(*d.failure);
+                throw openError(*d.failure, d.unauthorized);
             return std::make_unique<ServerCalendar>(std::move(d));
         }
         WriteOutcome w = written(target);
@@ -90,7 +95,7 @@ public:
         if (w.unauthorized)
             unauthorized_ = true;
         if (w.failure)
-            throw runError(*w.failure);
+            throw openError(*w.failure, w.unauthorized);
         return std::make_unique<ServerCalendar>(std::move(w));
     }
 
@@ -149,6 +154,7 @@ Result<std::unique_ptr<Client>, StartFailure> connect(const CalDavRunInput& in) 
     if (!client) {
         StartFailure f;
         f.description = client.error();
+        f.text = f.description;
         return f;
     }
     if (!in.settings.calendars.isEmpty()) {
@@ -157,6 +163,7 @@ Result<std::unique_ptr<Client>, StartFailure> connect(const CalDavRunInput& in) 
             StartFailure f;
             f.number = 401;
             f.description = check.problem;
+            f.text = f.description;
             return f;
         }
     }

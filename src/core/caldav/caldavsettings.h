@@ -39,6 +39,14 @@ struct CalDavSettings {
     int maxInFlight = kDefaultInFlight;
 };
 
+// A URL that carries a user name or password is refused: it would be stored in clear and
+// shown in messages. The failure reads in the given language and never repeats the URL.
+Result<void> checkNoCredentialsInUrl(const QString& url, Language language);
+
+// The stored password belongs to the server it was stored for: scheme, host and port
+// (the scheme's default port when none is given) must match.
+bool sameServer(const QString& urlA, const QString& urlB);
+
 // A file without the section gives the defaults: GroupWise, nothing else.
 CalDavSettings LoadCalDavSettings(const ProfileFile& file);
 // Replaces the whole section in one write of the file; other sections stay as they are.

@@ -32,19 +32,20 @@ struct RunRequest {
 
 // Why a run could not begin; nothing was written and no log file is left.
 struct StartFailure {
-    RunStatus status = RunStatus::Aborted; // or NoGroupWise
+    RunStatus status = RunStatus::Aborted; // or ClientMissing
     int number = 0;
     QString description;
     QString source;
     QString cause;
+    QString text; // the failure as the user reads it
 };
 
 // The removal of one further day from every target's calendar.
 struct RemoveDayResult {
     enum class Status {
-        Done,        // every calendar searched: the row may leave the list
-        NoGroupWise, // no session: MsgNoGroupWise with the cause
-        Failed,      // the row stays; `problem` says why when the backend has words for it
+        Done,          // every calendar searched: the row may leave the list
+        ClientMissing, // the backend's own client or system is missing: `problem` says so
+        Failed,        // the row stays; `problem` says why when the backend has words for it
     };
     Status status = Status::Done;
     QString problem;
@@ -69,6 +70,8 @@ public:
     // the observer; a failure ends the run before the first target.
     virtual Result<std::unique_ptr<RunBackend>, StartFailure>
     start(RunKind kind, const RunRequest& request, RunObserver& observer) = 0;
+    // The question before a further day is removed from the list and the calendars.
+    virtual Msg removeDayQuestion() const { return Msg::ConfirmDeleteEntry; }
     // The program's entries of one further day leave every target's calendar.
     virtual RemoveDayResult removeDay(const RunRequest& request, const DayEntry& furtherDay) = 0;
 };
