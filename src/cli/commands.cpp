@@ -62,6 +62,15 @@ QString tsvRow(const QStringList& fields) {
 }
 
 HolidayBoxes Context::boxesFor(const Country& country) const {
+    // A country chosen here that has no boxes of its own ("Östereich") takes its own stored
+    // or default mask, not the boxes of the stored country.
+    if (!(country == settings.country) && !settings.holidays.shownTable(country)) {
+        HolidayBoxes boxes{};
+        const HolidayTable& own = *settings.holidays.forCountry(country);
+        for (size_t i = 0; i < boxes.size(); ++i)
+            boxes[i] = own[i].flag == QLatin1String("1");
+        return boxes;
+    }
     return mv::boxesFor(settings.holidays, settings.country, country);
 }
 

@@ -37,7 +37,12 @@ int caldavSet(Call& call) {
     Context& ctx = call.ctx();
     const Options& o = call.options;
     CalDavSettings s = LoadCalDavSettings(ctx.file);
+    const QString storedUrl = s.url;
     s.url = o.values.value(QStringLiteral("url")).trimmed();
+    if (auto clean = checkNoCredentialsInUrl(s.url, ctx.settings.language); !clean) {
+        printError(clean.error());
+        return kFailure;
+    }
     s.user = o.values.value(QStringLiteral("user")).trimmed();
     if (o.values.contains(QStringLiteral("ca-file")))
         s.caFile = o.values.value(QStringLiteral("ca-file")).trimmed();
@@ -48,6 +53,11 @@ int caldavSet(Call& call) {
         if (bytes.endsWith('\r'))
             bytes.chop(1);
         s.password = QString::fromUtf8(bytes);
+    } else if (!s.password.isEmpty() && !sameServer(storedUrl, s.url)) {
+        // The password was given for another server; it is never sent anywhere else.
+        s.password.clear();
+        printError(QStringLiteral("The stored password belonged to another server and was "
+                                  "removed; give it again with --password-stdin."));
     }
     s.kind = ServerKind::CalDAV;
     // Refused before anything is stored: an unsafe address or an unreadable CA file.

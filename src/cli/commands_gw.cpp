@@ -1,9 +1,11 @@
 #include "cli/context.h"
 
+#include "core/backends/registry.h"
 #include "core/groupwise/addressbookread.h"
 #include "core/groupwise/keyactions.h"
 #include "core/groupwise/local.h"
 #include "core/groupwise/runs.h"
+#include "core/settings/gwsettings.h"
 #include "core/settings/profilefile.h"
 #include "core/settings/settings.h"
 
@@ -37,6 +39,21 @@ int cmdKey(Call& call) {
     return r.ok() ? kOk : kFailure;
 }
 
+// A GroupWise run without a key logs in nowhere; that is a failure, not a success.
+bool holdsKeyForRun(const Context& ctx) {
+    if (chosenBackendId(ctx.file) != QLatin1String("GroupWise"))
+        return true;
+    const QString key = readStoredKey(ctx.file);
+    if (key != QLatin1String(kNoKey) && key != QLatin1String(kKeyDeletedValue) &&
+        !key.trimmed().isEmpty())
+        return true;
+    printError(ctx.messages.text(Msg::NoKey) + QLatin1Char('\n') +
+               QStringLiteral("The settings file %1 holds no trusted application key; "
+                              "create one with: marvolingen-cli key create --domain PATH")
+                   .arg(ctx.file.path()));
+    return false;
+}
+
 } // namespace
 
 // write and delete-all act on the server that the settings choose, as the window does.
@@ -45,6 +62,8 @@ int writeOnChosen(Call& call) {
     const auto year = ctx.yearFrom(call.options);
     if (!year)
         return kUsage;
+    if (!holdsKeyForRun(ctx))
+        return kFailure;
     const bool prune = call.options.flags.contains(QStringLiteral("prune"));
     if (call.options.flags.contains(QStringLiteral("dry-run")))
         return planOnBackend(ctx, *year, prune);
@@ -62,6 +81,8 @@ int deleteAllOnChosen(Call& call) {
         return usage(QStringLiteral("delete-all deletes only when confirmed with --yes"),
                      call.command);
     }
+    if (!holdsKeyForRun(ctx))
+        return kFailure;
     return runOnBackend(ctx, RunKind::DeleteAll, *year);
 }
 

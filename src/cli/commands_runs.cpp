@@ -39,9 +39,9 @@ private:
     QHash<QString, int> count_;
 };
 
-int finishRun(const Context& ctx, const RunResult& r) {
-    if (r.status == RunStatus::NoGroupWise) {
-        printError(r.noGroupWiseNotice(ctx.messages).text);
+int finishRun(const RunResult& r) {
+    if (r.status == RunStatus::ClientMissing) {
+        printError(r.errorText);
         return kFailure;
     }
     if (r.status == RunStatus::Aborted) {
@@ -70,13 +70,20 @@ int runOnBackend(Context& ctx, RunKind kind, int year, const QString& backendId,
     request.messages = ctx.messages;
     request.language = ctx.settings.language;
     request.targets = backend->selectedTargets();
+    // A run without targets does nothing; that is a failure, not a success.
+    if (request.targets.isEmpty()) {
+        printError(ctx.messages.text(Msg::NoUserSelected) + QLatin1Char('\n') +
+                   QStringLiteral("The settings file %1 holds no selected users or calendars")
+                       .arg(ctx.file.path()));
+        return kFailure;
+    }
     request.year = year;
     request.prune = prune;
     PrintingObserver observer;
     if (kind == RunKind::DeleteAll)
-        return finishRun(ctx, runDeleteAll(*backend, request, observer));
+        return finishRun(runDeleteAll(*backend, request, observer));
     request.buildDayList = [&ctx, year] { return ctx.storedDayList(year); };
-    return finishRun(ctx, runWrite(*backend, request, observer));
+    return finishRun(runWrite(*backend, request, observer));
 }
 
 int planOnBackend(Context& ctx, int year, bool prune) {

@@ -4,6 +4,7 @@
 #include "cli/context.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <optional>
 
 namespace mv::cli {
@@ -304,6 +305,12 @@ int run(const QStringList& argsIn, const ProgramFolder& defaultFolder) {
         // An empty folder would put every file into the root folder.
         if (folder.path.trimmed().isEmpty())
             return usage(QStringLiteral("--folder needs a value"));
+        if (const QFileInfo chosen(folder.path); !chosen.isDir()) {
+            printError(QStringLiteral("--folder %1: %2")
+                           .arg(folder.path, chosen.exists() ? QStringLiteral("not a folder")
+                                                             : QStringLiteral("no such folder")));
+            return kFailure;
+        }
     }
     if (args.isEmpty())
         return usage(QString());
@@ -366,6 +373,14 @@ int run(const QStringList& argsIn, const ProgramFolder& defaultFolder) {
     if (command->needs == Needs::Settings) {
         context.emplace(folder.path);
         call.context = &*context;
+        // Defaults in place of settings that could not be read would act on the wrong days,
+        // users or server; the local system's commands stay usable as the way out.
+        if (!command->words.startsWith(QLatin1String("groupwise"))) {
+            if (const Result<void> readable = context->file.checkReadable(); !readable) {
+                printError(readable.error());
+                return kFailure;
+            }
+        }
     }
     return command->run(call);
 }

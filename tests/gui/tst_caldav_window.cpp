@@ -226,7 +226,10 @@ private slots:
         QVERIFY(code != 1);
         p.get<QPushButton>(QStringLiteral("cmdBenutzerSpeichern"))->click();
         QCOMPARE(p.boxes.shown.size(), 1);
-        QCOMPARE(p.boxes.last().text, text.arg(code));
+        // The described text, then the file and the cause.
+        QCOMPARE(p.boxes.last().text, text.arg(code) +
+                                          QStringLiteral("\ncannot read the settings file ") +
+                                          p.iniPath() + QStringLiteral(": it is a folder"));
         QCOMPARE(p.boxes.last().title, title);
         QCOMPARE(p.boxes.last().icon, QMessageBox::Critical);
     }
@@ -362,6 +365,66 @@ private slots:
         stored = LoadCalDavSettings(settings);
         QCOMPARE(stored.kind, ServerKind::GroupWise);
         QCOMPARE(stored.url, QStringLiteral("https://cal.example.org/dav/"));
+    }
+
+    // The stored password goes to no other server: a URL of another host, port or scheme
+    // asks for it again; a URL with a user or password in it is refused unrepeated.
+    void dialogPasswordStaysWithItsServer_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("message"); // empty: accepted with the stored password
+        const QString again = QStringLiteral("Das gespeicherte Passwort gehört zu einem anderen "
+                                             "Server. Bitte geben Sie das Passwort erneut ein.");
+        QTest::newRow("other path") << "https://cal.example.org/other/" << QString();
+        QTest::newRow("other host") << "https://evil.example.net/dav/" << again;
+        QTest::newRow("other port") << "https://cal.example.org:8443/dav/" << again;
+        QTest::newRow("credentials in the URL")
+            << "https://service:geheim@cal.example.org/dav/"
+            << "Die URL darf keinen Benutzer und kein Passwort enthalten; sie wurde nicht "
+               "gespeichert.";
+    }
+    void dialogPasswordStaysWithItsServer() {
+        QFETCH(QString, url);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        ProfileFile settings(dir.filePath(QStringLiteral("Feiertage.ini")));
+        CalDavSettings first;
+        first.kind = ServerKind::CalDAV;
+        first.url = QStringLiteral("https://cal.example.org/dav/");
+        first.user = QStringLiteral("service");
+        first.password = QStringLiteral("svcpw");
+        QVERIFY(SaveCalDavSettings(settings, first, Language::German).ok());
+        QString address, port;
+        MessageTable messages;
+        messages.fill(Language::German);
+        QList<MessageRequest> shown;
+        frmEinstellungen dlg(nullptr, settings, address, port, messages, Language::German);
+        dlg.setMessageBox([&shown](const MessageRequest& r) {
+            shown.append(r);
+            return int(QMessageBox::Ok);
+        });
+        dlg.show();
+        child<QLineEdit>(dlg, "txtCalDavUrl")->setText(url);
+        child<QPushButton>(dlg, "cmdOK")->click();
+        const CalDavSettings stored = LoadCalDavSettings(settings);
+        if (message.isEmpty()) {
+            QCOMPARE(shown.size(), 0);
+            QCOMPARE(stored.url, url);
+            QCOMPARE(stored.password, QStringLiteral("svcpw"));
+            return;
+        }
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, message);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(stored.url, first.url); // nothing written
+        QCOMPARE(stored.password, first.password);
+        if (url.contains(u'@'))
+            return;
+        QCOMPARE(child<QLineEdit>(dlg, "txtCalDavPasswort")->text(), QString());
+        child<QLineEdit>(dlg, "txtCalDavPasswort")->setText(QStringLiteral("neu"));
+        child<QPushButton>(dlg, "cmdOK")->click();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(LoadCalDavSettings(settings).password, QStringLiteral("neu"));
+        QCOMPARE(LoadCalDavSettings(settings).url, url);
     }
 
     // A refused text left in the year field reaches no calendar: delete-all refuses it

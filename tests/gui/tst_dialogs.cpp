@@ -370,7 +370,9 @@ void TestDialogs::settingsFailedWriteKeepsDialogOpen() {
     const int code = settings.writeKey(QStringLiteral("GroupWise"), QStringLiteral("IPAdresse"),
                                        QStringLiteral("x"));
     QVERIFY(code != 1);
-    QCOMPARE(r.text, QStringLiteral("Can`t save settings! (%1)").arg(code));
+    // The described text, then the file and the cause.
+    QCOMPARE(r.text.section(u'\n', 0, 0), QStringLiteral("Can`t save settings! (%1)").arg(code));
+    QVERIFY2(r.text.section(u'\n', 1).startsWith(path + QStringLiteral(": ")), qPrintable(r.text));
     QCOMPARE(r.title, QStringLiteral("Marvolingen - setting error"));
     QCOMPARE(r.icon, QMessageBox::Critical);
     QCOMPARE(r.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));

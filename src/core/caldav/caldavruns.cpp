@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace mv::caldav {
 
 namespace {
@@ -25,6 +27,11 @@ Connection connectionOf(const CalDavRunInput& in) {
 
 RunError runError(const OpError& e) {
     return RunError{e.number, e.description};
+}
+
+// A calendar that cannot be read is a refused login only when the server said so.
+RunError openError(const OpError& e, bool unauthorized) {
+    return RunError{e.number, e.description, unauthorized || e.number == 401};
 }
 
 QList<RunTarget> targetsOf(const CalendarList& calendars) {
@@ -85,6 +92,7 @@ public:
         days_ = plan.days;
         year_ = plan.year;
         prune_ = plan.prune;
+        targets_ = plan.targets;
     }
 
     TargetPlan planOnly(const RunTarget& target) override {
@@ -95,7 +103,7 @@ public:
         if (w.unauthorized)
             unauthorized_ = true;
         if (w.failure)
-            throw runError(*w.failure);
+            throw openError(*w.failure, w.unauthorized);
         return w.plan;
     }
 
@@ -106,15 +114,15 @@ public:
             if (d.unauthorized)
                 unauthorized_ = true;
             if (d.failure)
-                throw runError(*d.failure);
+                throw openError(*d.failure, d.unauthorized);
             return std::make_unique<ServerCalendar>(std::move(d));
         }
-        WriteOutcome w = writeDays(*client_, target.name, days_, year_, in_.timeZoneId, prune_);
+        WriteOutcome w = written(target);
         notes_ = w.notes;
         if (w.unauthorized)
             unauthorized_ = true;
         if (w.failure)
-            throw runError(*w.failure);
+            throw openError(*w.failure, w.unauthorized);
         return std::make_unique<ServerCalendar>(std::move(w));
     }
 
@@ -134,11 +142,35 @@ public:
     }
 
 private:
+    // Several calendars are written together when the bound on requests allows more than
+    // one calendar's share; the engine then collects them one after another, in order.
+    WriteOutcome written(const RunTarget& target) {
+        if (ahead_.contains(target.name))
+            return ahead_.take(target.name);
+        const int bound = std::clamp(in_.settings.maxInFlight, 1, kMaxInFlight);
+        const qsizetype together = std::max(1, bound / kInFlight);
+        QStringList paths{target.name};
+        qsizetype at = 0;
+        while (at < targets_.size() && targets_[at].name != target.name)
+            ++at;
+        for (qsizetype i = at + 1; i < targets_.size() && paths.size() < together; ++i) {
+            if (!paths.contains(targets_[i].name))
+                paths.append(targets_[i].name);
+        }
+        QList<WriteOutcome> outcomes =
+            writeCalendars(*client_, paths, days_, year_, in_.timeZoneId, bound, prune_);
+        for (qsizetype i = 1; i < paths.size(); ++i)
+            ahead_[paths[i]] = std::move(outcomes[i]);
+        return std::move(outcomes.first());
+    }
+
     std::unique_ptr<Client> client_;
     CalDavRunInput in_;
     DayList days_;
     int year_ = 0;
     bool prune_ = false;
+    QList<RunTarget> targets_;
+    QHash<QString, WriteOutcome> ahead_;
     bool unauthorized_ = false;
     QStringList notes_;
 };

@@ -168,6 +168,7 @@ Result<std::unique_ptr<Client>> Client::create(const Connection& c) {
     }
     client->user_ = c.user;
     client->password_ = c.password;
+    client->basic_ = "Basic " + (c.user + u':' + c.password).toUtf8().toBase64();
     client->nam_ = std::make_unique<QNetworkAccessManager>();
     // Qt answers the server's challenge (Basic or Digest) with these; a second challenge to
     // the same request means they were refused.
@@ -177,6 +178,9 @@ Result<std::unique_ptr<Client>> Client::create(const Connection& c) {
                          if (reply->property("mvAsked").toBool())
                              return;
                          reply->setProperty("mvAsked", true);
+                         // The server wants another scheme, or refused the Basic login:
+                         // from now on Qt answers its challenges alone.
+                         raw->preemptiveBasic_ = false;
                          auth->setUser(raw->user_);
                          auth->setPassword(raw->password_);
                      });
@@ -232,6 +236,9 @@ void Client::issue(const Request& request, int hops, int attempt,
     // bomb without saying so.
     nr.setDecompressedSafetyCheckThreshold(-1);
     nr.setRawHeader("User-Agent", "Marvolingen");
+    // Basic goes along unasked, saving a refused round trip per connection.
+    if (preemptiveBasic_)
+        nr.setRawHeader("Authorization", basic_);
     if (request.depth >= 0)
         nr.setRawHeader("Depth", QByteArray::number(request.depth));
     if (!request.ifMatch.isEmpty())

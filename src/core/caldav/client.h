@@ -72,7 +72,7 @@ struct Response {
 
 // One QNetworkAccessManager; requests run while a local event loop turns, so the window
 // stays responsive and several requests are in flight (up to Qt's per-host limit).
-// Logins: Basic and Digest, answered when the server asks.
+// Logins: Basic sent unasked until the server challenges; then Basic or Digest as it asks.
 class Client {
 public:
     static Result<std::unique_ptr<Client>> create(const Connection& connection);
@@ -109,6 +109,8 @@ private:
     QUrl base_;
     QString user_;
     QString password_;
+    QByteArray basic_;
+    bool preemptiveBasic_ = true;
     QSslConfiguration ssl_;
     int timeoutMs_ = 30000;
     int deadlineMs_ = 300000;

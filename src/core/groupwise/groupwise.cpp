@@ -1,6 +1,7 @@
 #include "core/groupwise/groupwise.h"
 
 #include "core/groupwise/local.h"
+#include "core/groupwise/localerrors.h"
 #include "core/groupwise/localstore.h"
 
 #include <QDir>
@@ -51,12 +52,16 @@ std::unique_ptr<Session> createSession(const QString& programFolder) {
     try {
         auto store = Store::open(path);
         if (!store->hasDomain())
-            throw Error(kErrNotInstalled, notInstalled);
+            throw Error(kErrStore, QStringLiteral("The database holds no GroupWise domain"));
         return openSession(std::move(store));
     } catch (const Error& e) {
-        // The folder is there but the store refused: the reason belongs beside the message.
-        throw Error(kErrNotInstalled, notInstalled + QStringLiteral(" (%1)").arg(e.description()),
-                    QStringLiteral("GroupWise"), e.cause().isEmpty() ? e.description() : e.cause());
+        // The system is there but cannot be used (damaged, read-only, disk full): saying
+        // "not installed" would send the administrator looking for the wrong fault.
+        const QString cause = e.cause().isEmpty() ? e.description() : e.cause();
+        throw Error(kErrStore,
+                    QStringLiteral("The local GroupWise system %1 cannot be used: %2")
+                        .arg(QDir::toNativeSeparators(path), cause),
+                    QStringLiteral("GroupWise"), cause);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/groupwise/keyactions.h"
 
+#include "core/files/safefile.h"
 #include "core/groupwise/groupwise.h"
 #include "core/groupwise/runs.h"
 #include "core/settings/cipher.h"
@@ -77,8 +78,7 @@ namespace {
 
 KeyActionFailure saveFailed(const MessageTable& messages, const SaveFailure& failure) {
     return KeyActionFailure{0, failure.code,
-                            Notice{messages[Msg::SaveFailed] + QStringLiteral(" (") +
-                                       QString::number(failure.code) + QStringLiteral(")"),
+                            Notice{saveFailureText(messages[Msg::SaveFailed], failure),
                                    QStringLiteral("Schlüssel"), Notice::Icon::Critical}};
 }
 
@@ -100,6 +100,29 @@ QByteArray keyText(const QByteArray& area) {
     while (end > begin && text.at(end - 1) == ' ')
         --end;
     return text.mid(begin, end - begin);
+}
+
+constexpr int kCodeApplicationThere = 6;
+
+// The settings file has no key: a key made earlier is lost (a crash between the domain and
+// the file, a deleted or replaced file).
+bool holdsKey(const Environment& environment) {
+    const QString stored = readStoredKey(ProfileFile(environment.settingsPath()));
+    return stored != QLatin1String(kNoKey) && stored != QLatin1String(kKeyDeletedValue) &&
+           !stored.trimmed().isEmpty();
+}
+
+QString lostKeyHint(const Environment& environment, Language language) {
+    const QString command = QStringLiteral("marvolingen-cli groupwise remove-application %1 --yes")
+                                .arg(QString::fromLatin1(kTrustedAppName));
+    if (language == Language::German)
+        return QStringLiteral("Die Domäne kennt die Anwendung, aber %1 enthält ihren Schlüssel "
+                              "nicht. Entfernen Sie sie mit \"%2\" und erzeugen Sie den "
+                              "Schlüssel neu.")
+            .arg(environment.settingsPath(), command);
+    return QStringLiteral("The domain has the application but %1 holds no key for it. Remove "
+                          "it with \"%2\" and create the key again.")
+        .arg(environment.settingsPath(), command);
 }
 
 } // namespace
@@ -124,12 +147,20 @@ KeyActionResult CreateTrustedAppKey(const Environment& environment, const QStrin
     const int code = gw::CreateTrustedAppObject(domainPath, QString::fromLatin1(kTrustedAppName),
                                                 QString::fromLatin1(kTrustedAppDescription),
                                                 QString(), 0, 0, 0, 0, 0, area);
-    if (code != 0)
-        return libraryFailed(true, code, messages, language);
+    if (code != 0) {
+        KeyActionFailure failure = libraryFailed(true, code, messages, language);
+        if (code == kCodeApplicationThere && !holdsKey(environment))
+            failure.notice.text += u'\n' + lostKeyHint(environment, language);
+        return failure;
+    }
+    crashPoint("key: in the domain");
     const QByteArray stored = EncryptText(keyText(area), QByteArray(kPassPhrase));
     ProfileFile profile(environment.settingsPath());
-    if (const SaveResult saved = writeStoredKey(profile, QString::fromLatin1(stored)); !saved)
-        return saveFailed(messages, saved.failure());
+    if (const SaveResult saved = writeStoredKey(profile, QString::fromLatin1(stored)); !saved) {
+        KeyActionFailure failure = saveFailed(messages, saved.failure());
+        failure.notice.text += u'\n' + lostKeyHint(environment, language);
+        return failure;
+    }
     return Notice{messages[Msg::KeyCreated], appTitle(), Notice::Icon::Information};
 }
 

@@ -1,5 +1,7 @@
 #include "core/groupwise/local.h"
 
+#include "core/groupwise/runsnotice.h"
+
 #include "core/files/safefile.h"
 #include "core/groupwise/demo.h"
 #include "core/groupwise/localstore.h"
@@ -89,13 +91,14 @@ LocalSystem LocalSystem::open(const QString& programFolder) {
     try {
         store = Store::open(path);
         if (!store->hasDomain())
-            throw Error(kErrNotInstalled, QString(), QStringLiteral("GroupWise"),
+            throw Error(kErrStore, QString(), QStringLiteral("GroupWise"),
                         QStringLiteral("The database holds no GroupWise domain"));
     } catch (const Error& e) {
-        throw Error(kErrNotInstalled,
-                    QStringLiteral("The GroupWise system in %1 is damaged")
-                        .arg(QDir::toNativeSeparators(programFolder)),
-                    QStringLiteral("GroupWise"), e.cause().isEmpty() ? e.description() : e.cause());
+        const QString cause = e.cause().isEmpty() ? e.description() : e.cause();
+        throw Error(kErrStore,
+                    QStringLiteral("The local GroupWise system %1 cannot be used: %2")
+                        .arg(QDir::toNativeSeparators(path), cause),
+                    QStringLiteral("GroupWise"), cause);
     }
     return LocalSystem(std::move(store));
 }

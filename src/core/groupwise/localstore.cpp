@@ -1,10 +1,14 @@
 #include "core/groupwise/localstore.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTimeZone>
 #include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mv::gw {
 
@@ -28,6 +32,19 @@ void bindAll(QSqlQuery& q, const QVariantList& binds) {
     }
 }
 
+// The domain holds the trusted applications' keys: its files are for their owner only,
+// also when they were made with wider rights. SQLite gives the log files the database's
+// mode. A file of another owner is left as it is.
+void keepToOwner(const QString& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QByteArray name = QFile::encodeName(path + QLatin1String(suffix));
+        struct stat st {};
+        if (::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) &&
+            st.st_uid == ::geteuid())
+            ::chmod(name.constData(), st.st_mode & 07700);
+    }
+}
+
 } // namespace
 
 Store::Store(const QString& connection) : connection_(connection) {}
@@ -41,9 +58,11 @@ std::shared_ptr<Store> Store::open(const QString& path, Mode mode) {
     store->db_.setDatabaseName(url.toString(QUrl::FullyEncoded));
     store->db_.setConnectOptions(
         QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    keepToOwner(path);
     if (!store->db_.open())
         throw Error(kErrStore, QStringLiteral("Cannot open the domain database: %1")
                                    .arg(store->db_.lastError().text()));
+    keepToOwner(path);
     // FULL: in WAL mode only FULL syncs the log at each commit, so a write survives a power
     // failure once it has returned.
     store->run("PRAGMA synchronous=FULL");

@@ -2,6 +2,7 @@
 
 #include "core/appointment/appointment.h"
 #include "core/calendar/dates.h"
+#include "core/files/safefile.h"
 #include "core/ical/icalptr.h"
 #include "core/ui/messages.h"
 
@@ -263,6 +264,7 @@ Result<void> writeCalendarFile(const QString& path, const DayList& rows,
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
         return fail(message(options, Msg::IcalNoFolder).arg(native));
+    removeLeftovers(path);
     QSaveFile file(path);
     // Unbuffered, so that a short write shows before the commit replaces the old file.
     bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&

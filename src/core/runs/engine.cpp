@@ -162,13 +162,6 @@ QString errorLine(int number, const QString& description) {
     return QStringLiteral("Error: ") + QString::number(number) + QStringLiteral(", ") + description;
 }
 
-Notice noGroupWiseNotice(const MessageTable& messages, const QString& cause) {
-    QString text = messages[Msg::NoGroupWise];
-    if (!cause.isEmpty())
-        text += QStringLiteral("\n") + cause;
-    return Notice{text, QString::fromLatin1(kAppTitle), Notice::Icon::Critical};
-}
-
 int RunResult::failedTargets() const {
     QStringList targets;
     for (const RunFailure& f : failures)
@@ -184,8 +177,8 @@ int RunResult::failedEntries() const {
 
 std::optional<Notice> runEndNotice(const RunResult& r, const MessageTable& messages) {
     const QString title = QString::fromLatin1(kAppTitle);
-    if (r.status == RunStatus::NoGroupWise)
-        return std::nullopt;
+    if (r.status == RunStatus::ClientMissing)
+        return Notice{r.errorText, title, Notice::Icon::Critical};
     const QString logProblem =
         r.logFailed() ? messages[Msg::FileNotCreated] + QStringLiteral("\n") + r.logError
                       : QString();
@@ -208,10 +201,6 @@ std::optional<Notice> runEndNotice(const RunResult& r, const MessageTable& messa
     if (!logProblem.isEmpty())
         return Notice{logProblem, title, Notice::Icon::Exclamation};
     return std::nullopt;
-}
-
-Notice RunResult::noGroupWiseNotice(const MessageTable& messages) const {
-    return mv::noGroupWiseNotice(messages, errorCause);
 }
 
 void saveLog(RunResult& result, const Environment& environment, const QString& prefix) {
@@ -249,7 +238,7 @@ void executeWriteRun(const RunPlan& plan, RunBackend& backend, RunObserver& obse
                 append(note);
             row.login = kFailed;
             observer.loginResult(target.name, false);
-            append(msg[Msg::NoLogin]);
+            append(msg[e.login ? Msg::NoLogin : Msg::TargetNotRead]);
             append(errorLine(e.number, e.description));
             result.anyFailure = true;
             report(result, observer, {target.name, {}, errorLine(e.number, e.description)});
@@ -380,9 +369,11 @@ void executeDeleteAllRun(const RunPlan& plan, RunBackend& backend, RunObserver& 
         ++result.targetsTried;
         observer.targetStarted(target.name);
         std::unique_ptr<RunCalendar> calendar;
+        bool loginRefused = true;
         try {
             calendar = backend.open(target, RunKind::DeleteAll);
-        } catch (const RunError&) {
+        } catch (const RunError& e) {
+            loginRefused = e.login;
         }
         append(QString::fromLatin1(kUserSeparator));
         append(target.name);
@@ -391,9 +382,10 @@ void executeDeleteAllRun(const RunPlan& plan, RunBackend& backend, RunObserver& 
         if (!calendar) {
             row.login = kFailed;
             observer.loginResult(target.name, false);
-            append(msg[Msg::NoLogin]);
+            append(msg[loginRefused ? Msg::NoLogin : Msg::TargetNotRead]);
             result.anyFailure = true;
-            report(result, observer, {target.name, {}, msg[Msg::NoLogin]});
+            report(result, observer,
+                   {target.name, {}, msg[loginRefused ? Msg::NoLogin : Msg::TargetNotRead]});
         } else {
             append(msg[Msg::LoginOk]);
             row.login = kOk;

@@ -19,6 +19,7 @@ namespace mv {
 struct RunError {
     int number = 0;
     QString description;
+    bool login = true; // a refused login; else the target was reached but could not be read
 };
 
 // The calendar of one target. Nothing it does is reported before commit() returned.

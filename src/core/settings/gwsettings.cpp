@@ -23,7 +23,7 @@ QString read(const ProfileFile& file, const QString& key, const QString& def, in
 SaveResult write(ProfileFile& file, const QString& key, const QString& value) {
     const int code = file.writeKey(kSection, key, value);
     if (code != 1)
-        return SaveFailure{code, key};
+        return SaveFailure{code, key, std::nullopt, -1, file.lastError()};
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QList>
 
+#include <algorithm>
 #include <optional>
 
 namespace mv {
@@ -143,15 +144,42 @@ struct Document {
 
 enum class LoadStatus { Ok, Missing, Unreadable };
 
-LoadStatus load(const QString& path, Document& doc) {
-    QFile f(path);
-    if (!f.exists())
-        return LoadStatus::Missing;
-    if (!f.open(QIODevice::ReadOnly))
+// A profile holds text lines. A hand-edited one may hold a stray control byte, but many of
+// them mean another encoding (UTF-16) or no text at all, and a rewrite would destroy it.
+QString notTextReason(const QByteArray& data) {
+    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF"))
+        return QStringLiteral("it is UTF-16 text, not Windows-1252 or UTF-8");
+    const qsizetype sample = std::min<qsizetype>(data.size(), 65536);
+    qsizetype controls = 0;
+    for (qsizetype i = 0; i < sample; ++i) {
+        const uchar c = uchar(data[i]);
+        if (c < 0x20 && c != '\a' && !(c >= '\t' && c <= '\r'))
+            ++controls;
+    }
+    if (controls * 20 > sample)
+        return QStringLiteral("it is no text file (binary, or UTF-16 without byte order mark)");
+    return {};
+}
+
+LoadStatus load(const QString& path, Document& doc, QString* reason = nullptr) {
+    auto unreadable = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
         return LoadStatus::Unreadable;
+    };
+    QFile f(path);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return LoadStatus::Missing;
+    if (info.isDir())
+        return unreadable(QStringLiteral("it is a folder"));
+    if (!f.open(QIODevice::ReadOnly))
+        return unreadable(f.errorString());
     QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        return LoadStatus::Unreadable;
+        return unreadable(f.errorString());
+    if (const QString why = notTextReason(data); !why.isEmpty())
+        return unreadable(why);
     if (data.startsWith(kBom)) {
         doc.utf8 = true;
         data.remove(0, kBom.size());
@@ -211,13 +239,45 @@ std::optional<QStringList> blockLines(const QString& block) {
     return out;
 }
 
-int save(const QString& path, const Document& doc, bool isNew) {
-    return atomicWrite(path, doc.serialize(), isNew) ? 1 : 0;
+// The program's secrets: the trusted application key and the CalDAV password. A file
+// with one of them is kept readable by its owner only.
+bool holdsSecret(const Document& doc) {
+    const std::pair<const char*, const char*> secrets[] = {{"GroupWise", "Schlüssel"},
+                                                           {"CalDAV", "Passwort"}};
+    for (const auto& [section, key] : secrets) {
+        if (const auto h = doc.findSection(QString::fromUtf8(section))) {
+            if (const auto k = doc.findKey(*h, QString::fromUtf8(key));
+                k && !doc.lines[*k].value.isEmpty())
+                return true;
+        }
+    }
+    return false;
+}
+
+int save(const QString& path, const Document& doc, bool isNew, QString* error) {
+    QString why;
+    if (atomicWrite(path, doc.serialize(), isNew || holdsSecret(doc), &why))
+        return 1;
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(path, why);
+    return 0;
+}
+
+QString unreadableText(const QString& path, const QString& reason) {
+    return QStringLiteral("cannot read the settings file %1: %2").arg(path, reason);
 }
 
 } // namespace
 
 ProfileFile::ProfileFile(QString path) : path_(std::move(path)) {}
+
+Result<void> ProfileFile::checkReadable() const {
+    Document doc;
+    QString reason;
+    if (load(path_, doc, &reason) == LoadStatus::Unreadable)
+        return fail(unreadableText(path_, reason));
+    return {};
+}
 
 QString ProfileFile::readKey(const QString& section, const QString& key, const QString& def,
                              int n) const {
@@ -233,12 +293,16 @@ QString ProfileFile::readKey(const QString& section, const QString& key, const Q
 }
 
 int ProfileFile::writeKey(const QString& section, const QString& key, const QString& value) {
+    lastError_.clear();
     if (!validSectionName(section) || !validKeyName(key) || hasLineBreakOrNul(value))
         return 0;
     Document doc;
-    const LoadStatus st = load(path_, doc);
-    if (st == LoadStatus::Unreadable)
+    QString reason;
+    const LoadStatus st = load(path_, doc, &reason);
+    if (st == LoadStatus::Unreadable) {
+        lastError_ = unreadableText(path_, reason);
         return 0;
+    }
     const QString line = trimBlanks(key) + u'=' + value;
     if (const auto h = doc.findSection(section)) {
         if (const auto k = doc.findKey(*h, key)) {
@@ -253,20 +317,24 @@ int ProfileFile::writeKey(const QString& section, const QString& key, const QStr
         doc.append(u'[' + trimBlanks(section) + u']');
         doc.append(line);
     }
-    return save(path_, doc, st == LoadStatus::Missing);
+    return save(path_, doc, st == LoadStatus::Missing, &lastError_);
 }
 
 int ProfileFile::deleteSection(const QString& section) {
+    lastError_.clear();
     Document doc;
-    const LoadStatus st = load(path_, doc);
-    if (st == LoadStatus::Unreadable)
+    QString reason;
+    const LoadStatus st = load(path_, doc, &reason);
+    if (st == LoadStatus::Unreadable) {
+        lastError_ = unreadableText(path_, reason);
         return 0;
+    }
     bool changed = false;
     while (const auto h = doc.findSection(section)) {
         doc.lines.remove(*h, doc.sectionEnd(*h) - *h);
         changed = true;
     }
-    return changed ? save(path_, doc, false) : 1;
+    return changed ? save(path_, doc, false, &lastError_) : 1;
 }
 
 QString ProfileFile::readSection(const QString& section) const {
@@ -293,16 +361,20 @@ QString ProfileFile::readSection(const QString& section) const {
 
 namespace {
 
-int putSection(const QString& path, const QString& section, const QString& block, bool all) {
+int putSection(const QString& path, const QString& section, const QString& block, bool all,
+               QString* error) {
     if (!validSectionName(section))
         return 0;
     const auto newLines = blockLines(block);
     if (!newLines)
         return 0;
     Document doc;
-    const LoadStatus st = load(path, doc);
-    if (st == LoadStatus::Unreadable)
+    QString reason;
+    const LoadStatus st = load(path, doc, &reason);
+    if (st == LoadStatus::Unreadable) {
+        *error = unreadableText(path, reason);
         return 0;
+    }
     if (const auto h = doc.findSection(section)) {
         // Duplicates of the section go as well when it is replaced as a whole.
         if (all) {
@@ -310,8 +382,17 @@ int putSection(const QString& path, const QString& section, const QString& block
                 doc.lines.remove(*d, doc.sectionEnd(*d) - *d);
         }
         doc.lines.remove(*h + 1, doc.contentEnd(*h) - *h - 1);
-        for (qsizetype i = 0; i < newLines->size(); ++i)
-            doc.insert(*h + 1 + i, newLines->at(i));
+        // Built in one pass: inserting line by line would move the rest of the file each time.
+        QList<Line> lines;
+        lines.reserve(doc.lines.size() + newLines->size());
+        lines.append(doc.lines.mid(0, *h + 1));
+        for (const QString& l : *newLines) {
+            QByteArray raw = doc.encode(l);
+            const QString decoded = doc.decode(raw);
+            lines.append(classify(std::move(raw), decoded));
+        }
+        lines.append(doc.lines.mid(*h + 1));
+        doc.lines = std::move(lines);
     } else {
         if (!doc.lines.isEmpty() && doc.lines.last().kind != Kind::Blank)
             doc.append(QString());
@@ -319,17 +400,19 @@ int putSection(const QString& path, const QString& section, const QString& block
         for (const QString& l : *newLines)
             doc.append(l);
     }
-    return save(path, doc, st == LoadStatus::Missing);
+    return save(path, doc, st == LoadStatus::Missing, error);
 }
 
 } // namespace
 
 int ProfileFile::writeSection(const QString& section, const QString& block) {
-    return putSection(path_, section, block, false);
+    lastError_.clear();
+    return putSection(path_, section, block, false, &lastError_);
 }
 
 int ProfileFile::replaceSection(const QString& section, const QString& block) {
-    return putSection(path_, section, block, true);
+    lastError_.clear();
+    return putSection(path_, section, block, true, &lastError_);
 }
 
 } // namespace mv

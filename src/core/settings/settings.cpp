@@ -198,11 +198,11 @@ SaveResult SaveSettings(ProfileFile& file, const SettingsToSave& s) {
         const QString key = QString::fromUtf8(item.key);
         const int code = file.writeKey(item.section, key, item.value);
         if (code != 1)
-            return SaveFailure{code, key};
+            return SaveFailure{code, key, std::nullopt, -1, file.lastError()};
     }
     const int code = file.replaceSection(kFurtherDays, furtherDaysBlock(s.furtherDays));
     if (code != 1)
-        return SaveFailure{code, kFurtherDays};
+        return SaveFailure{code, kFurtherDays, std::nullopt, -1, file.lastError()};
     return {};
 }
 
@@ -216,8 +216,15 @@ SaveResult SaveUsers(ProfileFile& file, const AddressList& users, Language langu
     }
     const int code = file.replaceSection(kUsers, usersBlock(users));
     if (code != 1)
-        return SaveFailure{code, kUsers};
+        return SaveFailure{code, kUsers, std::nullopt, -1, file.lastError()};
     return {};
+}
+
+QString saveFailureText(const QString& saveFailedMessage, const SaveFailure& failure) {
+    QString text = saveFailedMessage + QStringLiteral(" (") + QString::number(failure.code) + u')';
+    if (!failure.cause.isEmpty())
+        text += u'\n' + failure.cause;
+    return text;
 }
 
 QString furtherDaysBlock(const DayList& rows) {

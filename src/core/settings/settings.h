@@ -66,7 +66,11 @@ struct SaveFailure {
     // section (0-based, else -1).
     std::optional<Unstorable> unstorable = std::nullopt;
     int row = -1;
+    QString cause = QString(); // the file and why it could not be written (full disk ...)
 };
+
+// "Can`t save settings! (code)" with the cause on a line of its own when there is one.
+QString saveFailureText(const QString& saveFailedMessage, const SaveFailure& failure);
 
 using SaveResult = Result<void, SaveFailure>;
 

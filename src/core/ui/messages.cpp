@@ -101,6 +101,7 @@ constexpr Texts kTexts[] = {
      "geschrieben oder gelöscht.",
      "The run did not complete: %1 of %2 calendars with failures, %3 entries not written or "
      "deleted."},
+    {"Kalender konnte nicht gelesen werden", "Calendar could not be read"},
 };
 static_assert(std::size(kTexts) == static_cast<size_t>(Msg::Count_));
 

@@ -77,6 +77,8 @@ enum class Msg {
     // The end of a run with failures.
     RunFailures,      // %1 failed targets, %2 targets, %3 failed days or entries, %4 the log file
     RunFailuresNoLog, // %1 failed targets, %2 targets, %3 failed days or entries
+    // A run's target that was reached but could not be read (not a refused login).
+    TargetNotRead,
     Count_
 };
 

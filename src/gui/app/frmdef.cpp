@@ -443,9 +443,7 @@ bool frmDef::saveSettings() {
     const QString title = f.key == QLatin1String("Standardtermin Zeit Bis")
                               ? QStringLiteral("Zeit")
                               : msg(Msg::TitleSettings);
-    box(QMessageBox::Critical, title,
-        msg(Msg::SaveFailed) + QStringLiteral(" (") + QString::number(f.code) +
-            QStringLiteral(")"));
+    box(QMessageBox::Critical, title, saveFailureText(msg(Msg::SaveFailed), f));
     return false;
 }
 
@@ -497,9 +495,7 @@ bool frmDef::saveUserList() {
     // The section is replaced in one write; its failure is the list's own.
     const QString title = r.failure().key == QLatin1String("User") ? QStringLiteral("Benutzerliste")
                                                                    : msg(Msg::TitleSettings);
-    box(QMessageBox::Critical, title,
-        msg(Msg::SaveFailed) + QStringLiteral(" (") + QString::number(r.failure().code) +
-            QStringLiteral(")"));
+    box(QMessageBox::Critical, title, saveFailureText(msg(Msg::SaveFailed), r.failure()));
     return false;
 }
 

@@ -167,12 +167,32 @@ void frmEinstellungen::optServerart_Click() {
 
 void frmEinstellungen::cmdOK_Click() {
     caldav::CalDavSettings server = caldav::LoadCalDavSettings(settings_);
+    const caldav::CalDavSettings stored = server;
     server.kind =
         optServerart[1]->isChecked() ? caldav::ServerKind::CalDAV : caldav::ServerKind::GroupWise;
     server.url = txtCalDavUrl->text().trimmed();
     server.user = txtCalDavBenutzer->text().trimmed();
     server.password = txtCalDavPasswort->text();
     server.caFile = txtCalDavCaDatei->text().trimmed();
+    // Refused before any message could repeat the URL with its password.
+    if (auto clean = caldav::checkNoCredentialsInUrl(server.url, language_); !clean) {
+        messageBox_(
+            {clean.error(), QString::fromLatin1(kAppTitle), QMessageBox::Warning, QMessageBox::Ok});
+        return;
+    }
+    // The stored password belongs to its server: for another one it is typed again.
+    if (!server.password.isEmpty() && server.password == stored.password &&
+        !caldav::sameServer(stored.url, server.url)) {
+        txtCalDavPasswort->clear();
+        txtCalDavPasswort->setFocus();
+        messageBox_({language_ == Language::German
+                         ? QStringLiteral("Das gespeicherte Passwort gehört zu einem anderen "
+                                          "Server. Bitte geben Sie das Passwort erneut ein.")
+                         : QStringLiteral("The stored password belongs to another server. "
+                                          "Please enter the password again."),
+                     QString::fromLatin1(kAppTitle), QMessageBox::Warning, QMessageBox::Ok});
+        return;
+    }
     // An unsafe address or an unreadable CA file is refused before anything is written.
     if (server.kind == caldav::ServerKind::CalDAV || !server.url.isEmpty()) {
         caldav::Connection c{server.url, server.user, server.password, server.caFile};
@@ -188,8 +208,7 @@ void frmEinstellungen::cmdOK_Click() {
     const auto written = [this](const SaveResult& result) {
         if (result)
             return true;
-        messageBox_({messages_[Msg::SaveFailed] + QStringLiteral(" (") +
-                         QString::number(result.failure().code) + QLatin1Char(')'),
+        messageBox_({saveFailureText(messages_[Msg::SaveFailed], result.failure()),
                      messages_[Msg::TitleSettings], QMessageBox::Critical, QMessageBox::Ok});
         return false;
     };

@@ -162,8 +162,11 @@ private slots:
         s.calendars = {{QStringLiteral("/alice/home/"), QStringLiteral("alice"),
                         QStringLiteral("Alice privat")},
                        {QStringLiteral("/bob/work/"), QStringLiteral("bob"), QString()}};
+        QCOMPARE(LoadCalDavSettings(file).maxInFlight, kDefaultInFlight);
+        s.maxInFlight = 24;
         QVERIFY(SaveCalDavSettings(file, s, Language::German).ok());
         QCOMPARE(LoadCalDavSettings(file).calendars, s.calendars);
+        QCOMPARE(LoadCalDavSettings(file).maxInFlight, 24);
         const CalDavSettings back = LoadCalDavSettings(file);
         QCOMPARE(back.password, s.password);
         QCOMPARE(back.url, s.url);
@@ -230,9 +233,13 @@ private slots:
         if (fileBlocked) {
             const int code = file.replaceSection(QStringLiteral("CalDAV"), QString(QChar(0)));
             QVERIFY(code != 1);
-            message = message.arg(code);
+            // The described text, then the file and the cause.
+            message = message.arg(code) + u'\n' + path + QStringLiteral(": ");
+            QVERIFY2(saved.error().startsWith(message), qPrintable(saved.error()));
+            QVERIFY(saved.error().size() > message.size());
+        } else {
+            QCOMPARE(saved.error(), message);
         }
-        QCOMPARE(saved.error(), message);
         QVERIFY(!QFile::exists(path));
     }
 
@@ -512,8 +519,9 @@ private slots:
                 QStringLiteral("/carol/cal/\r\nAnmeldung OK\r\n"
                                "01.01.2026, Neujahr: Eintrag konnte nicht eingetragen werden!\r\n"
                                "Error: 403, ")));
-            QVERIFY(
-                log.contains(QStringLiteral("/alice/missing/\r\nKeine Anmeldung\r\nError: 404, ")));
+            // A missing calendar is no refused login.
+            QVERIFY(log.contains(QStringLiteral(
+                "/alice/missing/\r\nKalender konnte nicht gelesen werden\r\nError: 404, ")));
             const Stored s = stored(QStringLiteral("alice"), QStringLiteral("runs"));
             QCOMPARE(s.count, 5);
             QCOMPARE(s.ours, 4);

@@ -184,6 +184,48 @@ private slots:
         QVERIFY(s.byUid.contains(QStringLiteral("foreign-1")));
     }
 
+    // With a bound above one calendar's share, calendars are written together; the rows and
+    // the log keep the calendars' order, and a rerun doubles nothing.
+    void severalCalendarsAtOnce_data() { servers(); }
+    void severalCalendarsAtOnce() {
+        QFETCH(Kind, kind);
+        QStringList paths;
+        for (int i = 0; i < 3; ++i) {
+            paths.append(newCalendar(kind));
+            QVERIFY(!paths.last().isEmpty());
+        }
+        QTemporaryDir dir;
+        CalDavRunInput in = runInput(kind, dir.path(), paths.first());
+        in.settings.calendars.clear();
+        for (const QString& p : paths)
+            in.settings.calendars.append({p, {}, {}});
+        in.settings.maxInFlight = 18;
+        RunStats stats;
+        in.stats = &stats;
+        for (int round = 0; round < 2; ++round) {
+            RunObserver quiet;
+            const RunResult r = CalDavWriteRun(in, quiet);
+            QVERIFY2(!r.failed(), qPrintable(r.runLog));
+            QList<ProcessingRow> rows;
+            for (const QString& p : paths)
+                rows.append({p, QStringLiteral("OK"), QStringLiteral("OK")});
+            QCOMPARE(r.rows, rows);
+            qsizetype at = 0;
+            for (const QString& p : paths) {
+                const qsizetype next = r.runLog.indexOf(u'\n' + p + u'\r');
+                QVERIFY(next > at);
+                at = next;
+            }
+            QVERIFY2(stats.maxInFlight > kInFlight, qPrintable(QString::number(stats.maxInFlight)));
+            QVERIFY(stats.maxInFlight <= 18);
+            for (const QString& p : paths) {
+                const Stored s = stored(server(kind), p);
+                QCOMPARE(s.count, 4);
+                QCOMPARE(s.ours, 4);
+            }
+        }
+    }
+
     // A foreign object under this program's name, or holding its UID under another name,
     // stays; the day is reported written only when the object stored is this program's.
     void foreignHoldsUid_data() {

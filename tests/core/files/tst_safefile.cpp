@@ -5,9 +5,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QDateTime>
+
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,11 +30,50 @@ private slots:
     void atomicWriteFailureKeepsOldFile();
     void atomicWriteSharedFile_data();
     void atomicWriteSharedFile();
+    void atomicWriteSecretIsOwnerOnly_data();
+    void atomicWriteSecretIsOwnerOnly();
+    void crashLeavesNoCutFile_data();
+    void crashLeavesNoCutFile();
+    void crashLeftoversAreRemoved();
 };
 
 namespace {
 
 constexpr uid_t kNobody = 65534;
+
+const char* g_killAt = nullptr;
+
+void killAtChosenPoint(const char* point) {
+    if (g_killAt && std::strcmp(point, g_killAt) == 0)
+        ::kill(::getpid(), SIGKILL);
+}
+
+// Runs write in a child process that is killed at the crash point killAt, as nobody when
+// asked (and root runs the test). True when the child was killed there.
+bool killedAt(const char* killAt, bool unprivileged, const std::function<bool()>& write) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (unprivileged && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(2);
+        g_killAt = killAt;
+        setCrashProbe(&killAtChosenPoint);
+        _exit(write() ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) &&
+           WTERMSIG(status) == SIGKILL;
+}
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
 
 // Runs write as the user nobody when the test runs as root, who may write anywhere.
 bool asNobody(const std::function<bool()>& write) {
@@ -68,7 +111,7 @@ void TestSafeFile::atomicWriteKeepsPermissionsOfExistingFile() {
     QVERIFY(atomicWrite(path, "old", false));
     const auto perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     QVERIFY(QFile::setPermissions(path, perms));
-    QVERIFY(atomicWrite(path, "new", true));
+    QVERIFY(atomicWrite(path, "new", false));
     QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser),
              perms & ~(QFile::ReadUser | QFile::WriteUser));
 }
@@ -148,6 +191,130 @@ void TestSafeFile::atomicWriteSharedFile() {
     QCOMPARE(after.st_mode, before.st_mode);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"Feiertage.ini"_s});
+}
+
+// A file with a secret loses group and other rights, also an old one and one written in
+// place; where they cannot be taken, nothing is written.
+void TestSafeFile::atomicWriteSecretIsOwnerOnly_data() {
+    QTest::addColumn<bool>("inPlace"); // nobody's file in root's folder, written by nobody
+    QTest::addColumn<bool>("othersFile");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("replaced") << false << false << true;
+    QTest::newRow("in place") << true << false << true;
+    QTest::newRow("in place, another owner's file") << true << true << false;
+}
+
+void TestSafeFile::atomicWriteSecretIsOwnerOnly() {
+    QFETCH(bool, inPlace);
+    QFETCH(bool, othersFile);
+    QFETCH(bool, written);
+    if (inPlace && geteuid() != 0)
+        QSKIP("needs root to give the file another owner");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Feiertage.ini"_s);
+    const QByteArray native = QFile::encodeName(path);
+    QVERIFY(atomicWrite(path, "[Feiertage]\r\nJahr=2011\r\n"));
+    QCOMPARE(::chmod(native.constData(), othersFile ? 0666 : 0644), 0);
+    if (inPlace && !othersFile)
+        QCOMPARE(::chown(native.constData(), kNobody, kNobody), 0);
+    const QByteArray folder = QFile::encodeName(dir.path());
+    if (inPlace)
+        QCOMPARE(::chmod(folder.constData(), 0755), 0);
+    const QByteArray bytes = "[CalDAV]\r\nPasswort=secret\r\n";
+    const bool ok = inPlace ? asNobody([&] { return atomicWrite(path, bytes, true); })
+                            : atomicWrite(path, bytes, true);
+    ::chmod(folder.constData(), 0700);
+    QCOMPARE(ok, written);
+    QCOMPARE(contents(path), written ? bytes : QByteArray("[Feiertage]\r\nJahr=2011\r\n"));
+    QCOMPARE(modeOf(path), written ? mode_t(0600) : mode_t(0666));
+}
+
+// Killed at every point of a write, the file holds the old bytes or the new ones; written
+// in place, it is never shorter than before, and the new bytes stand in front.
+void TestSafeFile::crashLeavesNoCutFile_data() {
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<QByteArray>("point");
+    QTest::addColumn<bool>("shorter");
+    for (const bool shorter : {true, false}) {
+        const char* length = shorter ? "shorter" : "longer";
+        for (const char* point : {"beside: created", "beside: written", "beside: renamed"})
+            QTest::addRow("%s, %s", point, length) << false << QByteArray(point) << shorter;
+        for (const char* point : {"in place: written", "in place: before cutting"})
+            QTest::addRow("%s, %s", point, length) << true << QByteArray(point) << shorter;
+    }
+}
+
+void TestSafeFile::crashLeavesNoCutFile() {
+    QFETCH(bool, inPlace);
+    QFETCH(QByteArray, point);
+    QFETCH(bool, shorter);
+    if (inPlace && geteuid() != 0)
+        QSKIP("needs root to make a folder that takes no new file");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Feiertage.ini"_s);
+    const QByteArray old = "[GroupWise]\r\nSchl\xFCssel=" + QByteArray(400, 'k') + "\r\n";
+    const QByteArray bytes =
+        shorter ? QByteArray("[Feiertage]\r\nJahr=2012\r\n") : old + "[Feiertage]\r\nJahr=2012\r\n";
+    QVERIFY(atomicWrite(path, old));
+    if (inPlace) {
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    }
+    QVERIFY(killedAt(point.constData(), inPlace, [&] { return atomicWrite(path, bytes); }));
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    const QByteArray now = contents(path);
+    if (!inPlace) {
+        QCOMPARE(now, point == "beside: renamed" ? bytes : old);
+        return;
+    }
+    QVERIFY2(now.size() >= old.size(), now.constData());
+    QVERIFY(now.startsWith(bytes));
+    if (shorter)
+        QCOMPARE(now, bytes + old.mid(bytes.size()));
+}
+
+// A temporary file that a crash left between writing and renaming goes with a later write;
+// one that a live writer holds, a young one and other names stay.
+void TestSafeFile::crashLeftoversAreRemoved() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"x.ics"_s);
+    QVERIFY(atomicWrite(path, "old"));
+    QVERIFY(killedAt("beside: written", false, [&] { return atomicWrite(path, "secret"); }));
+    // Where the file system has no unnamed temporary files, the crash left a named one; it
+    // is made here as such a crash leaves it.
+    const QString crashed = dir.filePath(u"x.ics.Ab3dE9"_s);
+    QVERIFY(atomicWrite(crashed, "secret"));
+    const QString held = dir.filePath(u"x.ics.Held01"_s);
+    const QString other = dir.filePath(u"x.ics.backup"_s);
+    const QString otherFile = dir.filePath(u"y.ics.Abc123"_s);
+    for (const QString& p : {held, other, otherFile})
+        QVERIFY(atomicWrite(p, "keep"));
+
+    // Young: a writer may not have locked it yet.
+    QVERIFY(atomicWrite(path, "new"));
+    QVERIFY(QFile::exists(crashed));
+
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString& p : {crashed, held, other, otherFile}) {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+    }
+    QFile holder(held);
+    QVERIFY(holder.open(QIODevice::ReadOnly));
+    QCOMPARE(::flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
+    QVERIFY(atomicWrite(path, "newer"));
+    QVERIFY(!QFile::exists(crashed));
+    QStringList stay = QDir(dir.path()).entryList({u"x.ics.??????"_s}, QDir::Files | QDir::Hidden);
+    stay.sort();
+    QCOMPARE(stay, (QStringList{u"x.ics.Held01"_s, u"x.ics.backup"_s}));
+    QVERIFY(QFile::exists(held));
+    QVERIFY(QFile::exists(other));
+    QVERIFY(QFile::exists(otherFile));
+    holder.close();
+    removeLeftovers(path);
+    QVERIFY(!QFile::exists(held));
+    QCOMPARE(contents(path), QByteArray("newer"));
 }
 
 QTEST_GUILESS_MAIN(TestSafeFile)

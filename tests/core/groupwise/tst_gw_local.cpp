@@ -86,8 +86,9 @@ private slots:
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write("this is not a database");
         junk.close();
-        QCOMPARE(errorOf([&] { createSession(dir.path()); }), kErrNotInstalled);
-        QCOMPARE(errorOf([&] { LocalSystem::open(dir.path()); }), kErrNotInstalled);
+        // a file that is no domain is a damaged system, not a missing one
+        QCOMPARE(errorOf([&] { createSession(dir.path()); }), kErrStore);
+        QCOMPARE(errorOf([&] { LocalSystem::open(dir.path()); }), kErrStore);
     }
 
     void createRefusesExistingSystem() {

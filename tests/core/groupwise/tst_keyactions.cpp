@@ -4,13 +4,30 @@
 #include "core/groupwise/keyactions.h"
 #include "core/groupwise/local.h"
 
+#include "core/files/safefile.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace mv;
 using namespace Qt::StringLiterals;
 using gw::LocalSystem;
+
+namespace {
+
+int g_points = 0;
+
+void killAtCountedPoint(const char*) {
+    if (--g_points == 0)
+        ::kill(::getpid(), SIGKILL);
+}
+
+} // namespace
 
 class TestKeyActions : public QObject {
     Q_OBJECT
@@ -120,9 +137,16 @@ private slots:
         const KeyActionFailure& r = created.failure();
         QCOMPARE(r.code, 0);
         QVERIFY(r.saveCode != 1);
-        QCOMPARE(r.notice.text,
-                 QStringLiteral("Einstellungen konnten nicht gespeichert werden! (") +
-                     QString::number(r.saveCode) + QStringLiteral(")"));
+        // The described text, the cause beside it, and the way out of a key the domain
+        // holds but the file does not.
+        const QStringList lines = r.notice.text.split(u'\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QStringLiteral("Einstellungen konnten nicht gespeichert werden! (") +
+                               QString::number(r.saveCode) + QStringLiteral(")"));
+        QCOMPARE(lines[1], u"cannot read the settings file "_s + env().settingsPath() +
+                               u": it is a folder"_s);
+        QVERIFY2(lines[2].contains(u"groupwise remove-application QTXMarvolingen --yes"_s),
+                 qPrintable(lines[2]));
         QCOMPARE(r.notice.title, QStringLiteral("Schlüssel"));
         QCOMPARE(r.notice.icon, Notice::Icon::Critical);
         QCOMPARE(LocalSystem::open(dir_->path()).trustedApps().size(), 1);
@@ -172,6 +196,65 @@ private slots:
         QCOMPARE(notice.text, text);
         QCOMPARE(notice.icon, Notice::Icon::None);
         QCOMPARE(notice.title, QStringLiteral("Marvolingen"));
+    }
+
+    // Killed at each point of a key creation, the domain and the settings file are left so
+    // that the next creation works, or its message names the way out, which then works.
+    void crashAtAnyPointIsRecoverable_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("wayOut");
+        QTest::newRow("de") << "Deutsch"
+                            << "Entfernen Sie sie mit";
+        QTest::newRow("en") << "English"
+                            << "Remove it with";
+    }
+    void crashAtAnyPointIsRecoverable() {
+        QFETCH(QString, language);
+        QFETCH(QString, wayOut);
+        int lostKeys = 0;
+        bool finished = false;
+        for (int point = 1; !finished && point < 50; ++point) {
+            init();
+            LocalSystem::create(dir_->path(), gw::SystemVersion::V7_0, false, QDate(2011, 1, 1));
+            const pid_t pid = fork();
+            if (pid == 0) {
+                g_points = point;
+                setCrashProbe(&killAtCountedPoint);
+                _exit(create(language).ok() ? 0 : 1);
+            }
+            int status = 0;
+            QCOMPARE(waitpid(pid, &status, 0), pid);
+            if (WIFEXITED(status)) {
+                QCOMPARE(WEXITSTATUS(status), 0);
+                finished = true;
+            }
+            auto keyMatches = [this] {
+                const QByteArray key = DecryptText(toCp1252(stored()), QByteArray(kPassPhrase));
+                const auto apps = LocalSystem::open(dir_->path()).trustedApps();
+                return apps.size() == 1 && key.left(key.indexOf('\0')) == apps.first().key;
+            };
+            if (stored() != u"12345"_s) {
+                QVERIFY(keyMatches()); // done before the crash
+                continue;
+            }
+            KeyActionResult again = create(language);
+            if (!again.ok()) {
+                ++lostKeys;
+                const QString text = keyActionNotice(again).text;
+                QVERIFY2(text.contains(u"marvolingen-cli groupwise remove-application "
+                                       u"QTXMarvolingen --yes"_s),
+                         qPrintable(text));
+                QVERIFY2(text.contains(wayOut) && text.contains(env().settingsPath()),
+                         qPrintable(text));
+                QVERIFY(LocalSystem::open(dir_->path())
+                            .removeTrustedApp(QString::fromLatin1(kTrustedAppName)));
+                again = create(language);
+            }
+            QVERIFY2(again.ok(), qPrintable(keyActionNotice(again).text));
+            QVERIFY(keyMatches());
+        }
+        QVERIFY(finished);
+        QVERIFY(lostKeys > 0); // the gap between the domain and the file was met
     }
 };
 

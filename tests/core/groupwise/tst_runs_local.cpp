@@ -4,6 +4,7 @@
 #include "core/groupwise/keyactions.h"
 #include "core/groupwise/local.h"
 #include "core/groupwise/runs.h"
+#include "core/groupwise/runsnotice.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -355,8 +356,9 @@ private slots:
         QCOMPARE(count(written), 0);
     }
 
-    // A system the store cannot open is "not installed", with the store's reason beside it.
-    void storeReasonBesideNoGroupWise() {
+    // A system the store cannot open is there but damaged: the run stops with the store's
+    // reason and the database named, never with "not installed".
+    void storeReasonNotNoGroupWise() {
         makeSystem(gw::SystemVersion::V7_0);
         const QString db = LocalSystem::databasePath(LocalSystem::domainPath(folder()));
         for (const char* suffix : {"", "-wal", "-shm"})
@@ -367,19 +369,19 @@ private slots:
         garbage.close();
         RunRecorder rec;
         const RunResult r = write({u"anna"_s}, rec);
-        QCOMPARE(r.status, RunStatus::NoGroupWise);
-        const QStringList lines =
-            r.noGroupWiseNotice(table(QStringLiteral("English"))).text.split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[0],
-                 QStringLiteral("Groupwise is not or not correct installed. Program is exiting."));
-        QVERIFY2(lines[1].contains(QStringLiteral("not a database")), qPrintable(lines[1]));
+        QCOMPARE(r.status, RunStatus::Aborted);
+        QCOMPARE(r.errorNumber, gw::kErrStore);
+        QVERIFY2(r.errorDescription.contains(QStringLiteral("not a database")),
+                 qPrintable(r.errorDescription));
+        QVERIFY2(r.errorDescription.contains(db), qPrintable(r.errorDescription));
+        QVERIFY(!r.errorDescription.contains(QStringLiteral("installed")));
+        QCOMPARE(deleteAll({u"anna"_s}).status, RunStatus::Aborted);
     }
 
     void noSystem() {
         RunRecorder rec;
-        QCOMPARE(write({u"anna"_s}, rec).status, RunStatus::NoGroupWise);
-        QCOMPARE(deleteAll({u"anna"_s}).status, RunStatus::NoGroupWise);
+        QCOMPARE(write({u"anna"_s}, rec).status, RunStatus::ClientMissing);
+        QCOMPARE(deleteAll({u"anna"_s}).status, RunStatus::ClientMissing);
         QVERIFY(QDir(folder()).entryList({QStringLiteral("PR-*")}, QDir::Files).isEmpty());
     }
 };

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +57,10 @@ private slots:
     void readOnlyFolderKeepsOldFile();
     void failedWriteKeepsOldFile();
     void malformedFixture();
+    void noTextFileIsNeverWritten_data();
+    void noTextFileIsNeverWritten();
+    void secretMakesFileOwnerOnly_data();
+    void secretMakesFileOwnerOnly();
 
 private:
     QTemporaryDir dir_;
@@ -427,6 +432,74 @@ void TestProfileFile::malformedFixture() {
         expected += "\r\n";
     expected.replace("Jahr = 2011", "Jahr=2012");
     QCOMPARE(readBytes(path_), expected);
+}
+
+// A file that is no profile is named with its cause, read as empty and never written over.
+void TestProfileFile::noTextFileIsNeverWritten_data() {
+    QTest::addColumn<QByteArray>("bytes"); // empty: a folder in place of the file
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("folder") << QByteArray() << "it is a folder";
+    QTest::newRow("binary") << QByteArray("PK\x03\x04\x14\0\0\0\x08\0[User]\r\nx=1\r\n", 20)
+                            << "it is no text file";
+    QTest::newRow("UTF-16 with BOM")
+        << QByteArray("\xFF\xFE[\0U\0]\0\r\0\n\0", 12) << "it is UTF-16 text";
+    QTest::newRow("UTF-16 without BOM")
+        << QByteArray("[\0F\0]\0\r\0\n\0J\0=\0\x31\0\r\0\n\0", 20) << "it is no text file";
+}
+
+void TestProfileFile::noTextFileIsNeverWritten() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, cause);
+    if (bytes.isEmpty())
+        QVERIFY(QDir().mkpath(path_));
+    else
+        writeBytes(path_, bytes);
+    ProfileFile f(path_);
+    const auto readable = f.checkReadable();
+    QVERIFY(!readable.ok());
+    QVERIFY2(
+        readable.error().startsWith(u"cannot read the settings file "_s + path_ + u": "_s + cause),
+        qPrintable(readable.error()));
+    QCOMPARE(f.readKey(u"User"_s, u"x"_s, u"def"_s, 10), u"def"_s);
+    QCOMPARE(f.writeKey(u"Feiertage"_s, u"Jahr"_s, u"2012"_s), 0);
+    QVERIFY2(f.lastError().contains(cause), qPrintable(f.lastError()));
+    QCOMPARE(f.replaceSection(u"User"_s, u"a\ab"_s + kNul + kNul), 0);
+    QCOMPARE(f.deleteSection(u"User"_s), 0);
+    if (bytes.isEmpty()) {
+        QVERIFY(QFileInfo(path_).isDir());
+        QVERIFY(QDir(path_).removeRecursively());
+    } else {
+        QCOMPARE(readBytes(path_), bytes);
+    }
+}
+
+// Once the key or a password is in it, the file is its owner's only; before, an existing
+// file keeps its mode.
+void TestProfileFile::secretMakesFileOwnerOnly_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("secret");
+    QTest::newRow("trusted application key") << "GroupWise"
+                                             << "Schlüssel" << true;
+    QTest::newRow("CalDAV password") << "caldav"
+                                     << "passwort" << true;
+    QTest::newRow("year") << "Feiertage"
+                          << "Jahr" << false;
+}
+
+void TestProfileFile::secretMakesFileOwnerOnly() {
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(bool, secret);
+    writeBytes(path_, "[Feiertage]\r\nJahr=2011\r\n");
+    const auto wide = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                      QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(path_, wide));
+    ProfileFile f(path_);
+    QCOMPARE(f.writeKey(section, key, u"geheim"_s), 1);
+    QCOMPARE(QFile::permissions(path_) & (QFile::ReadGroup | QFile::ReadOther),
+             secret ? QFileDevice::Permissions() : (QFile::ReadGroup | QFile::ReadOther));
+    QCOMPARE(f.readKey(section, key, QString(), 10), u"geheim"_s);
 }
 
 QTEST_GUILESS_MAIN(TestProfileFile)
