@@ -31,12 +31,14 @@ QString usageText() {
                           "       marvolingen-cli --help | --version\n"
                           "  folder\n"
                           "  days [--year Y] [--country C] [--selection MASK] [--format text|tsv]\n"
-                          "  definition-file [--year Y] [--out DIR]\n"
-                          "  ics [--year Y] [--out FILE]\n"
+                          "       [--region CODE]\n"
+                          "  definition-file [--year Y] [--out DIR] [--region CODE]\n"
+                          "  ics [--year Y] [--out FILE] [--region CODE]\n"
+                          "  regions\n"
                           "  cipher encrypt|decrypt [--passphrase P]\n"
                           "  key create|delete --domain PATH\n"
-                          "  write [--year Y]\n"
-                          "  delete-all [--year Y] --yes\n"
+                          "  write [--year Y] [--region CODE]\n"
+                          "  delete-all [--year Y] --yes [--region CODE]\n"
                           "  groupwise init [--demo] [--version 7.0|6.5]\n"
                           "  groupwise address-book\n"
                           "  groupwise entries USER [--year Y]\n"
@@ -281,6 +283,16 @@ int run(const QStringList& argsIn, const ProgramFolder& defaultFolder) {
         return kOk;
     }
     Context ctx(folder.path);
+    warnAboutRules(ctx);
+    if (command == QLatin1String("regions"))
+        return cmdRegions(ctx, args);
+    static const QStringList withRegion = {QStringLiteral("days"),
+                                           QStringLiteral("definition-file"), QStringLiteral("ics"),
+                                           QStringLiteral("write"), QStringLiteral("delete-all")};
+    if (withRegion.contains(command)) {
+        if (const auto exit = takeRegionOption(ctx, args))
+            return *exit;
+    }
     if (command == QLatin1String("days"))
         return cmdDays(ctx, args);
     if (command == QLatin1String("definition-file"))

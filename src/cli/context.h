@@ -57,5 +57,10 @@ int cmdDeleteAll(Context& ctx, const QStringList& args);
 int cmdGroupWise(Context& ctx, const QStringList& args);
 int cmdIcs(Context& ctx, const QStringList& args);
 int cmdCalDav(Context& ctx, const QStringList& args);
+int cmdRegions(Context& ctx, const QStringList& args);
+// Takes --region CODE out of args and chooses the region; an exit code on a usage error.
+std::optional<int> takeRegionOption(Context& ctx, QStringList& args);
+// Broken lines of the own rule file and an unknown stored region, once a run.
+void warnAboutRules(const Context& ctx);
 
 } // namespace mv::cli

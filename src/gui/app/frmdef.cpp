@@ -174,6 +174,10 @@ void frmDef::loadStoredSettings() {
 
     furtherDays_->setDays(s.furtherDays);
     holidays_ = s.holidays;
+    region_ = s.region;
+    regionDays_ = s.regionDays;
+    knownRegion_ = s.knownRegion();
+    rules_ = s.rules;
     // The country switch puts only the German and the US table on the boxes. A stored
     // selection of another country stands on them from the start, so that a save writes
     // it back instead of an empty mask.
@@ -317,6 +321,9 @@ DayListInput frmDef::dayListInput() const {
         in.selected[i] = chkFeiertage_[i]->isChecked();
     appearance_->fillDayListInput(in);
     in.furtherDays = furtherDays_->days();
+    in.region = knownRegion_;
+    in.regionDays = regionDays_;
+    in.rules = rules_;
     return in;
 }
 
@@ -422,6 +429,8 @@ void frmDef::cmdSpeichern_Click() {
     s.language = currentLanguage_;
     s.country = currentCountry_;
     s.furtherDays = furtherDays_->days();
+    s.region = region_;
+    s.regionDays = regionDays_;
 
     ProfileFile file(env_.settingsPath());
     const SaveResult r = SaveSettings(file, s);

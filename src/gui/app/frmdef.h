@@ -173,6 +173,11 @@ private:
     QString postOfficeAddress_;
     QString postOfficePort_;
     HolidayTables holidays_;
+    // The stored region and its chosen days, carried into the lists and back into the file.
+    std::optional<QString> region_;
+    std::optional<QStringList> regionDays_;
+    QString knownRegion_;
+    std::shared_ptr<const HolidayRuleSet> rules_;
 
     // menu
     QMenu* mnuDatei_ = nullptr;
