@@ -20,6 +20,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -150,6 +151,18 @@ void frmDef::Form_Activate() {
     }
     land(currentCountry_);
     Sprache(currentLanguage_);
+    if (!regionWarned_ && region_ && !region_->isEmpty() && knownRegion_.isEmpty()) {
+        regionWarned_ = true;
+        const bool english = currentLanguage_ == Language::English;
+        box(QMessageBox::Information, QString::fromLatin1(kAppTitle),
+            (english ? QStringLiteral("The settings file names the unknown region \"%1\". It is "
+                                      "kept; the days are listed as without a region.")
+                     : QStringLiteral("Die Einstellungsdatei nennt die unbekannte Region \"%1\". "
+                                      "Sie bleibt erhalten; die Tage werden wie ohne Region "
+                                      "aufgeführt."))
+                .arg(*region_),
+            QMessageBox::Ok);
+    }
 }
 
 void frmDef::Form_Unload() {
@@ -188,6 +201,7 @@ void frmDef::loadStoredSettings() {
     }
     setAddressRows(lvAdressen_, s.users);
     showServerSelection();
+    showRegionDays();
 }
 
 int frmDef::box(QMessageBox::Icon icon, const QString& title, const QString& text,
@@ -200,8 +214,12 @@ int frmDef::box(QMessageBox::Icon icon, const QString& title, const QString& tex
 void frmDef::mnulanguage_Click() {
     frmlanguage dialog(this, messages_, currentLanguage_, currentCountry_);
     dialog.setMessageBox(messageBox_);
+    dialog.setRegions(rules_ ? rules_->regions() : QList<HolidayRegion>(),
+                      region_.value_or(QString()));
     if (dialog.exec() == QDialog::Accepted) {
         Sprache(*dialog.chosenLanguage());
+        if (*dialog.chosenRegion() != region_.value_or(QString()))
+            applyRegion(*dialog.chosenRegion(), *dialog.chosenCountry());
         land(*dialog.chosenCountry());
     }
     Form_Activate();
@@ -277,7 +295,66 @@ void frmDef::land(const Country& sland) {
             box->setVisible(!row.name.isEmpty());
         }
     }
+    // A region shows only the boxes its law knows (none for Austria and Switzerland).
+    if (!knownRegion_.isEmpty()) {
+        const std::array<bool, 12> offered = rules_->boxesOffered(knownRegion_);
+        for (int i = 0; i < 12; ++i) {
+            if (!offered[size_t(i)])
+                chkFeiertage_[i]->setVisible(false);
+        }
+    }
     Tab1_Click();
+}
+
+void frmDef::applyRegion(const QString& code, const Country& country) {
+    region_ = code;
+    regionDays_.reset();
+    knownRegion_ = rules_ && rules_->hasRegion(code) ? code : QString();
+    // A new region starts from its statutory boxes.
+    if (!knownRegion_.isEmpty()) {
+        const std::array<bool, 12> boxes = rules_->boxesStatutory(knownRegion_);
+        if (HolidayTable* table = holidays_.forCountry(country)) {
+            for (size_t i = 0; i < 12; ++i)
+                (*table)[i].flag = boxes[i] ? QStringLiteral("1") : QStringLiteral("0");
+        }
+    }
+    showRegionDays();
+}
+
+void frmDef::showRegionDays() {
+    qDeleteAll(chkRegionstage_);
+    chkRegionstage_.clear();
+    if (!rules_)
+        return;
+    auto* grid = static_cast<QGridLayout*>(frmRegionstage_->layout());
+    const QList<OfferedDay> days = rules_->offeredDays(knownRegion_);
+    const int rows = int(days.size() + 1) / 2;
+    for (int i = 0; i < days.size(); ++i) {
+        const OfferedDay& day = days[i];
+        auto* box = new QCheckBox(day.designation, frmRegionstage_);
+        box->setObjectName(QStringLiteral("chkRegionstag_") + day.id);
+        box->setChecked(regionDays_ ? regionDays_->contains(day.id) : day.statutory);
+        connect(box, &QCheckBox::clicked, this,
+                [this, id = day.id](bool on) { chkRegionstag_Click(id, on); });
+        grid->addWidget(box, i % rows, i / rows);
+        chkRegionstage_.append(box);
+    }
+    frmRegionstage_->setVisible(!days.isEmpty());
+}
+
+void frmDef::chkRegionstag_Click(const QString& id, bool on) {
+    // The first click fixes the choice shown; ids of other regions in the file stay.
+    if (!regionDays_) {
+        QStringList chosen;
+        for (QCheckBox* box : chkRegionstage_) {
+            if (box->isChecked())
+                chosen << box->objectName().mid(int(qstrlen("chkRegionstag_")));
+        }
+        regionDays_ = chosen;
+    }
+    regionDays_->removeAll(id);
+    if (on)
+        regionDays_->append(id);
 }
 
 void frmDef::chkFeiertage_Click(int index) {

@@ -117,6 +117,10 @@ private:
     void cmdSpeichern_LostFocus();
     void cmdBenutzerSpeichern_LostFocus();
     void chkFeiertage_Click(int index);
+    // Regions: the dialog's choice, the boxes of days beyond the twelve, their clicks.
+    void applyRegion(const QString& code, const Country& country);
+    void showRegionDays();
+    void chkRegionstag_Click(const QString& id, bool on);
 
     // GroupWise (frmdef_groupwise.cpp)
     void cmdListAdressen_Click();
@@ -178,6 +182,9 @@ private:
     std::optional<QStringList> regionDays_;
     QString knownRegion_;
     std::shared_ptr<const HolidayRuleSet> rules_;
+    QWidget* frmRegionstage_ = nullptr;
+    QList<QCheckBox*> chkRegionstage_;
+    bool regionWarned_ = false;
 
     // menu
     QMenu* mnuDatei_ = nullptr;
