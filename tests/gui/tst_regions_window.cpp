@@ -6,7 +6,9 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTextCharFormat>
 #include <QTreeWidget>
@@ -34,6 +36,10 @@ void clickBox(QCheckBox* box) {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
 }
 
+QList<QCheckBox*> regionDayBoxes(const Program& p) {
+    return p.window->findChildren<QCheckBox*>(QRegularExpression(u"^chkRegionstag_"_s));
+}
+
 } // namespace
 
 class TestRegionsWindow : public QObject {
@@ -45,6 +51,7 @@ private slots:
     void austriaInEnglishShowsItsDaysUnclipped();
     void unknownRegionKeptWithOneMessage();
     void noRegionAsAlways();
+    void ownRuleFileDaysAndBrokenLine();
 };
 
 void TestRegionsWindow::storedRegionDaysAreTickable() {
@@ -94,7 +101,7 @@ void TestRegionsWindow::regionChosenInTheDialog() {
     Program p;
     p.writeIni(u"[Feiertage]\r\nJahr=2026\r\n[Einstellungen]\r\nSprache=Deutsch\r\nLand=USA\r\n"_s);
     mv::frmDef& w = p.start();
-    QVERIFY(!p.get<QWidget>(u"frmRegionstage"_s)->isVisible());
+    QVERIFY(regionDayBoxes(p).isEmpty());
     whenDialogOpens([](QWidget* d) {
         auto* region = d->findChild<QComboBox*>(u"cmbRegion"_s);
         region->setFocus();
@@ -128,7 +135,7 @@ void TestRegionsWindow::regionChosenInTheDialog() {
     w.findChild<QAction*>(u"mnulanguage"_s)->trigger();
     p.settle();
     QVERIFY(!p.get<QCheckBox>(u"chkRegionstag_allerheiligen"_s));
-    QVERIFY(!p.get<QWidget>(u"frmRegionstage"_s)->isVisible());
+    QVERIFY(regionDayBoxes(p).isEmpty());
 }
 
 void TestRegionsWindow::austriaInEnglishShowsItsDaysUnclipped() {
@@ -140,7 +147,7 @@ void TestRegionsWindow::austriaInEnglishShowsItsDaysUnclipped() {
     p.settle();
     for (int i = 0; i < 12; ++i)
         QVERIFY(p.get<QCheckBox>(u"chkFeiertage_%1"_s.arg(i))->isHidden());
-    const QList<QCheckBox*> days = p.get<QWidget>(u"frmRegionstage"_s)->findChildren<QCheckBox*>();
+    const QList<QCheckBox*> days = regionDayBoxes(p);
     QCOMPARE(days.size(), 16);
     for (QCheckBox* box : days) {
         QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->text()));
@@ -179,9 +186,31 @@ void TestRegionsWindow::noRegionAsAlways() {
     p.writeIni(
         u"[Feiertage]\r\nJahr=2011\r\n[Einstellungen]\r\nSprache=Deutsch\r\nLand=Deutschland\r\n"_s);
     p.start();
-    QVERIFY(!p.get<QWidget>(u"frmRegionstage"_s)->isVisible());
+    QVERIFY(regionDayBoxes(p).isEmpty());
     QTest::mouseClick(p.get<QPushButton>(u"cmdSpeichern"_s), Qt::LeftButton);
     QVERIFY(!p.readIni().contains(u"Region"_s));
+}
+
+void TestRegionsWindow::ownRuleFileDaysAndBrokenLine() {
+    Program p;
+    p.writeIni(
+        u"[Feiertage]\r\nJahr=2027\r\n[Einstellungen]\r\nSprache=Deutsch\r\nLand=Deutschland\r\n"_s);
+    QFile rules(p.dir.filePath(u"Feiertage.rules"_s));
+    QVERIFY(rules.open(QIODevice::WriteOnly));
+    rules.write("day rosenmontag date=easter,-48 offer=* \"Rosenmontag\"\n"
+                "day kaputt date=easter,-48 offer=*\n");
+    rules.close();
+    p.start();
+    QCOMPARE(p.boxes.shown.size(), 1);
+    QVERIFY2(p.boxes.last().text.contains(rules.fileName() + u":2: "_s),
+             qPrintable(p.boxes.last().text));
+    auto* rosenmontag = p.get<QCheckBox>(u"chkRegionstag_rosenmontag"_s);
+    QVERIFY(rosenmontag && !rosenmontag->isChecked());
+    clickBox(rosenmontag);
+    showTab(p, 0);
+    QVERIFY(columnCells(p.get<QTreeWidget>(u"lvListe"_s), 0).contains(u"08.02.2027"_s));
+    showTab(p, 1);
+    QCOMPARE(background(p.get<QCalendarWidget>(u"calKalender_1"_s), QDate(2027, 2, 8)), kOrange);
 }
 
 QTEST_MAIN(TestRegionsWindow)

@@ -31,6 +31,8 @@
 #include <QTabWidget>
 #include <QTextCharFormat>
 #include <QTreeWidget>
+#include <algorithm>
+#include <utility>
 
 namespace mv {
 
@@ -151,6 +153,17 @@ void frmDef::Form_Activate() {
     }
     land(currentCountry_);
     Sprache(currentLanguage_);
+    if (!ruleErrors_.isEmpty()) {
+        QStringList lines;
+        for (const RuleFileError& e : std::exchange(ruleErrors_, {}))
+            lines << e.text();
+        const bool english = currentLanguage_ == Language::English;
+        box(QMessageBox::Warning, QString::fromLatin1(kAppTitle),
+            (english ? QStringLiteral("These lines of the holiday rules were left out:\n")
+                     : QStringLiteral("Diese Zeilen der Feiertagsregeln wurden ausgelassen:\n")) +
+                lines.join(u'\n'),
+            QMessageBox::Ok);
+    }
     if (!regionWarned_ && region_ && !region_->isEmpty() && knownRegion_.isEmpty()) {
         regionWarned_ = true;
         const bool english = currentLanguage_ == Language::English;
@@ -191,6 +204,7 @@ void frmDef::loadStoredSettings() {
     regionDays_ = s.regionDays;
     knownRegion_ = s.knownRegion();
     rules_ = s.rules;
+    ruleErrors_ = s.ruleErrors;
     // The country switch puts only the German and the US table on the boxes. A stored
     // selection of another country stands on them from the start, so that a save writes
     // it back instead of an empty mask.
@@ -326,20 +340,19 @@ void frmDef::showRegionDays() {
     chkRegionstage_.clear();
     if (!rules_)
         return;
-    auto* grid = static_cast<QGridLayout*>(frmRegionstage_->layout());
     const QList<OfferedDay> days = rules_->offeredDays(knownRegion_);
-    const int rows = int(days.size() + 1) / 2;
-    for (int i = 0; i < days.size(); ++i) {
+    // Two columns under the twelve boxes, filled down like them.
+    const int rows = std::min(int(days.size() + 1) / 2, kRegionDayRows - 6);
+    for (int i = 0; i < days.size() && i < 2 * rows; ++i) {
         const OfferedDay& day = days[i];
-        auto* box = new QCheckBox(day.designation, frmRegionstage_);
+        auto* box = new QCheckBox(day.designation, feiertageGrid_->parentWidget());
         box->setObjectName(QStringLiteral("chkRegionstag_") + day.id);
         box->setChecked(regionDays_ ? regionDays_->contains(day.id) : day.statutory);
         connect(box, &QCheckBox::clicked, this,
                 [this, id = day.id](bool on) { chkRegionstag_Click(id, on); });
-        grid->addWidget(box, i % rows, i / rows);
+        feiertageGrid_->addWidget(box, 6 + i % rows, i / rows);
         chkRegionstage_.append(box);
     }
-    frmRegionstage_->setVisible(!days.isEmpty());
 }
 
 void frmDef::chkRegionstag_Click(const QString& id, bool on) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/calendar/daylist.h"
+#include "core/calendar/holidayrules.h"
 #include "core/calendar/holidaytables.h"
 #include "core/groupwise/groupwise.h"
 #include "core/groupwise/runsnotice.h"
@@ -18,6 +19,7 @@
 class QAction;
 class QCalendarWidget;
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -182,9 +184,11 @@ private:
     std::optional<QStringList> regionDays_;
     QString knownRegion_;
     std::shared_ptr<const HolidayRuleSet> rules_;
-    QWidget* frmRegionstage_ = nullptr;
+    QGridLayout* feiertageGrid_ = nullptr;
+    static constexpr int kRegionDayRows = 64; // the stretch row below them
     QList<QCheckBox*> chkRegionstage_;
     bool regionWarned_ = false;
+    QList<RuleFileError> ruleErrors_; // of Feiertage.rules, shown at the first activation
 
     // menu
     QMenu* mnuDatei_ = nullptr;

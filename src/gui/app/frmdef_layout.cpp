@@ -105,12 +105,9 @@ QWidget* frmDef::buildSettingsTab() {
             chkFeiertage_[i] = named<QCheckBox>(QStringLiteral("chkFeiertage_%1").arg(i));
             g->addWidget(chkFeiertage_[i], i % 6, i / 6);
         }
-        // The region's days beyond the twelve (showRegionDays fills it).
-        frmRegionstage_ = named<QWidget>(QStringLiteral("frmRegionstage"));
-        auto* days = new QGridLayout(frmRegionstage_);
-        days->setContentsMargins(0, 0, 0, 0);
-        g->addWidget(frmRegionstage_, 6, 0, 1, 2);
-        g->setRowStretch(7, 1);
+        // Rows from 6 on take the region's days beyond the twelve (showRegionDays).
+        feiertageGrid_ = g;
+        g->setRowStretch(kRegionDayRows, 1);
     }
 
     // the appearance switches drive the editor's appointment fields

@@ -36,7 +36,7 @@ frmlanguage::frmlanguage(QWidget* parent, const MessageTable& messages, Language
     cmbLand->addItems({Country::germany().storedText(), Country::usa().storedText()});
     Label2->setBuddy(cmbLand);
 
-    Label3 = new QLabel(QStringLiteral("Region:"), this);
+    Label3 = new QLabel(QStringLiteral("Region"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     cmbRegion = new QComboBox(this);
     cmbRegion->setObjectName(QStringLiteral("cmbRegion"));
