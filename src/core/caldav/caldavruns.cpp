@@ -3,6 +3,7 @@
 #include "core/caldav/calendarops.h"
 #include "core/caldav/client.h"
 #include "core/caldav/discovery.h"
+#include "core/runs/backend.h"
 #include "core/runs/engine.h"
 
 #include <QHash>
@@ -10,8 +11,6 @@
 namespace mv::caldav {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 Connection connectionOf(const CalDavRunInput& in) {
     Connection c;
@@ -33,10 +32,6 @@ QList<RunTarget> targetsOf(const CalendarList& calendars) {
     for (const CalendarRef& c : calendars)
         targets.append(RunTarget{c.path, {}});
     return targets;
-}
-
-QString header(const MessageTable& msg, Msg which, const Environment& env) {
-    return msg[which] + env.now().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) + kCrLf;
 }
 
 // The work of a calendar is done when it is opened, with many requests under way; the
@@ -69,18 +64,24 @@ private:
 
 class ServerBackend : public RunBackend {
 public:
-    ServerBackend(Client& client, const CalDavRunInput& in) : client_(client), in_(in) {}
+    ServerBackend(std::unique_ptr<Client> client, const CalDavRunInput& in)
+        : client_(std::move(client)), in_(in) {}
+
+    void begin(const RunPlan& plan) override {
+        days_ = plan.days;
+        year_ = plan.year;
+    }
 
     std::unique_ptr<RunCalendar> open(const RunTarget& target, RunKind kind) override {
         if (kind == RunKind::DeleteAll) {
-            DeleteOutcome d = deleteYear(client_, target.name, in_.year);
+            DeleteOutcome d = deleteYear(*client_, target.name, year_);
             if (d.unauthorized)
                 unauthorized_ = true;
             if (d.failure)
                 throw runError(*d.failure);
             return std::make_unique<ServerCalendar>(std::move(d));
         }
-        WriteOutcome w = writeDays(client_, target.name, in_.days, in_.year, in_.timeZoneId);
+        WriteOutcome w = writeDays(*client_, target.name, days_, year_, in_.timeZoneId);
         if (w.unauthorized)
             unauthorized_ = true;
         if (w.failure)
@@ -96,91 +97,100 @@ public:
         return RunError{401, loginRefusedText(in_.language)};
     }
 
+    ~ServerBackend() override {
+        if (in_.stats)
+            *in_.stats = RunStats{client_->requestsSent(), client_->maxInFlightSeen()};
+    }
+
 private:
-    Client& client_;
-    const CalDavRunInput& in_;
+    std::unique_ptr<Client> client_;
+    CalDavRunInput in_;
+    DayList days_;
+    int year_ = 0;
     bool unauthorized_ = false;
 };
 
 // Before the first calendar: the connection settings and the login. A refused login is
 // the one message of the run.
-std::unique_ptr<Client> startRun(const CalDavRunInput& in, RunResult& result) {
+Result<std::unique_ptr<Client>, StartFailure> connect(const CalDavRunInput& in) {
     auto client = Client::create(connectionOf(in));
     if (!client) {
-        result.status = RunStatus::Aborted;
-        result.errorDescription = client.error();
-        return nullptr;
+        StartFailure f;
+        f.description = client.error();
+        return f;
     }
     if (!in.settings.calendars.isEmpty()) {
         const CalendarCheck check = checkCalendar(**client, in.settings.calendars.first().path);
         if (check.unauthorized) {
-            result.status = RunStatus::Aborted;
-            result.errorNumber = 401;
-            result.errorDescription = check.problem;
-            return nullptr;
+            StartFailure f;
+            f.number = 401;
+            f.description = check.problem;
+            return f;
         }
     }
     return std::move(client.value());
 }
 
-void recordStats(const CalDavRunInput& in, const Client& client) {
-    if (in.stats)
-        *in.stats = RunStats{client.requestsSent(), client.maxInFlightSeen()};
+CalDavRunInput inputOf(const CalDavRunInput& base, const RunRequest& request) {
+    CalDavRunInput in = base;
+    in.environment = request.environment;
+    in.messages = request.messages;
+    in.language = request.language;
+    in.year = request.year;
+    in.settings.calendars.clear();
+    for (const RunTarget& t : request.targets)
+        in.settings.calendars.append(CalendarRef{t.name, {}, {}});
+    return in;
+}
+
+RunRequest requestOf(const CalDavRunInput& in) {
+    RunRequest r;
+    r.environment = in.environment;
+    r.messages = in.messages;
+    r.language = in.language;
+    r.targets = targetsOf(in.settings.calendars);
+    r.year = in.year;
+    const DayList days = in.days;
+    r.buildDayList = [days] { return days; };
+    return r;
 }
 
 } // namespace
 
-RunResult CalDavWriteRun(const CalDavRunInput& in, RunObserver& observer) {
-    RunResult result;
-    result.runLog = header(in.messages, Msg::WriteRunHeader, in.environment);
-    const auto client = startRun(in, result);
+CalDavBackend::CalDavBackend(CalDavRunInput base) : base_(std::move(base)) {}
+
+QString CalDavBackend::id() const {
+    return QStringLiteral("CalDAV");
+}
+
+QList<RunTarget> CalDavBackend::selectedTargets() const {
+    return targetsOf(base_.settings.calendars);
+}
+
+Result<std::unique_ptr<RunBackend>, StartFailure>
+CalDavBackend::start(RunKind, const RunRequest& request, RunObserver&) {
+    const CalDavRunInput in = inputOf(base_, request);
+    auto client = connect(in);
     if (!client)
-        return result;
-    RunPlan plan;
-    plan.environment = in.environment;
-    plan.messages = in.messages;
-    plan.targets = targetsOf(in.settings.calendars);
-    plan.days = in.days;
-    plan.year = in.year;
-    ServerBackend backend(*client, in);
-    executeWriteRun(plan, backend, observer, result);
-    recordStats(in, *client);
-    return result;
+        return client.failure();
+    return std::unique_ptr<RunBackend>(
+        std::make_unique<ServerBackend>(std::move(client).value(), in));
 }
 
-RunResult CalDavDeleteAllRun(const CalDavRunInput& in, RunObserver& observer) {
-    RunResult result;
-    result.runLog = header(in.messages, Msg::DeleteRunHeader, in.environment);
-    observer.runStarted(RunKind::DeleteAll, int(in.settings.calendars.size()));
-    const auto client = startRun(in, result);
-    if (!client) {
-        observer.runFinished();
-        return result;
-    }
-    RunPlan plan;
-    plan.environment = in.environment;
-    plan.messages = in.messages;
-    plan.targets = targetsOf(in.settings.calendars);
-    plan.year = in.year;
-    ServerBackend backend(*client, in);
-    executeDeleteAllRun(plan, backend, observer, result);
-    recordStats(in, *client);
-    return result;
-}
-
-RemoveDayResult CalDavRemoveDay(const CalDavRunInput& in, const DayEntry& furtherDay) {
+RemoveDayResult CalDavBackend::removeDay(const RunRequest& request, const DayEntry& furtherDay) {
+    const CalDavRunInput in = inputOf(base_, request);
     RemoveDayResult out;
-    RunResult start;
-    const auto client = startRun(in, start);
+    auto client = connect(in);
     if (!client) {
-        out.ok = false;
-        out.problem = start.errorDescription;
+        out.status = RemoveDayResult::Status::Failed;
+        out.problem = client.failure().description;
         return out;
     }
+    QStringList failed;
     for (const CalendarRef& c : in.settings.calendars) {
-        const DeleteOutcome d = deleteDay(*client, c.path, furtherDay, in.year);
+        const DeleteOutcome d = deleteDay(**client, c.path, furtherDay, in.year);
         if (d.unauthorized) {
-            out.ok = false;
+            out.status = RemoveDayResult::Status::Failed;
             out.problem = loginRefusedText(in.language);
             return out;
         }
@@ -191,12 +201,24 @@ RemoveDayResult CalDavRemoveDay(const CalDavRunInput& in, const DayEntry& furthe
             if (del.failure)
                 reason = del.failure->description;
         }
-        if (!reason.isEmpty()) {
-            out.ok = false;
-            out.failedCalendars.append(c.path + QStringLiteral(": ") + reason);
-        }
+        if (!reason.isEmpty())
+            failed.append(c.path + QStringLiteral(": ") + reason);
+    }
+    if (!failed.isEmpty()) {
+        out.status = RemoveDayResult::Status::Failed;
+        out.problem = failed.join(QLatin1Char('\n'));
     }
     return out;
+}
+
+RunResult CalDavWriteRun(const CalDavRunInput& in, RunObserver& observer) {
+    CalDavBackend backend(in);
+    return runWrite(backend, requestOf(in), observer);
+}
+
+RunResult CalDavDeleteAllRun(const CalDavRunInput& in, RunObserver& observer) {
+    CalDavBackend backend(in);
+    return runDeleteAll(backend, requestOf(in), observer);
 }
 
 } // namespace mv::caldav

@@ -2,6 +2,7 @@
 
 #include "core/caldav/caldavsettings.h"
 #include "core/calendar/dayentry.h"
+#include "core/runs/backend.h"
 #include "core/runs/run.h"
 #include "core/ui/environment.h"
 #include "core/ui/messages.h"
@@ -38,13 +39,22 @@ struct CalDavRunInput {
 RunResult CalDavWriteRun(const CalDavRunInput& input, RunObserver& observer);
 RunResult CalDavDeleteAllRun(const CalDavRunInput& input, RunObserver& observer);
 
-// Removing a further day (a yearly date in input.year): its objects leave every selected
-// calendar.
-struct RemoveDayResult {
-    bool ok = true;
-    QString problem;             // the refused login or connection, when !ok
-    QStringList failedCalendars; // path and reason of each calendar that failed
+// The calendars of a CalDAV server: targets are calendar paths, reached with the connection
+// of the settings. `base` gives the connection, the time zone, the timeout and the counters;
+// the rest comes with each request.
+class CalDavBackend : public CalendarBackend {
+public:
+    explicit CalDavBackend(CalDavRunInput base);
+    QString id() const override;
+    QList<RunTarget> selectedTargets() const override;
+    Result<std::unique_ptr<RunBackend>, StartFailure> start(RunKind kind, const RunRequest& request,
+                                                            RunObserver& observer) override;
+    // Every calendar is searched; the calendars that failed are named in `problem`, one a
+    // line. A refused login stops at once.
+    RemoveDayResult removeDay(const RunRequest& request, const DayEntry& furtherDay) override;
+
+private:
+    CalDavRunInput base_;
 };
-RemoveDayResult CalDavRemoveDay(const CalDavRunInput& input, const DayEntry& furtherDay);
 
 } // namespace mv::caldav

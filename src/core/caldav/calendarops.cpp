@@ -3,6 +3,7 @@
 #include "core/caldav/davxml.h"
 #include "core/calendar/dates.h"
 #include "core/ical/icalendar.h"
+#include "core/ical/icalptr.h"
 #include "core/ui/messages.h"
 
 #include <QHash>
@@ -14,10 +15,6 @@ namespace mv::caldav {
 
 namespace {
 
-struct ComponentFree {
-    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
-
 // A day's objects start at most this far from the day in UTC, whatever their zone.
 constexpr int kZoneSlackSecs = 15 * 3600;
 
@@ -25,8 +22,8 @@ QString utcStamp(const QDateTime& t) {
     return t.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
 }
 
-const QString kMarkName = QStringLiteral("X-MARVOLINGEN-SENDER");
-const QString kMarkValue = QStringLiteral("Marvolingen");
+const QString kMarkName = QString::fromLatin1(kSenderProperty);
+const QString kMarkValue = QString::fromLatin1(kSenderText);
 
 OpError errorOf(const Client& client, const Response& r) {
     return OpError{r.status, r.describe(client.language())};
@@ -134,8 +131,7 @@ DeleteOutcome deleteFound(Client& client, const QList<Found>& found) {
 } // namespace
 
 std::optional<ObjectInfo> readObject(const QByteArray& icalText) {
-    std::unique_ptr<icalcomponent, ComponentFree> root(
-        icalparser_parse_string(icalText.constData()));
+    ical::Component root(icalparser_parse_string(icalText.constData()));
     if (!root)
         return std::nullopt;
     icalcomponent* event =
@@ -184,7 +180,7 @@ WriteOutcome writeDays(Client& client, const QString& calendarPath, const DayLis
     QHash<QString, qsizetype> objectOf;
     const QDateTime stamp = QDateTime::currentDateTimeUtc();
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QString uid = ical::uidFor(rows[i]);
+        const QString uid = uidFor(rows[i]);
         const auto body =
             ical::eventText(rows[i], ical::ExportOptions{year, timeZoneId, stamp, language});
         if (uid.isEmpty() || !body) {
@@ -295,7 +291,7 @@ DeleteOutcome deleteDay(Client& client, const QString& calendarPath, const DayEn
     if (day.date.endsWith(QStringLiteral(".*")))
         day.date.replace(u'*', QString::number(year));
     const QDate date = parseDate(day.date);
-    const QString uid = ical::uidFor(day);
+    const QString uid = uidFor(day);
     DeleteOutcome out;
     if (!date.isValid() || uid.isEmpty()) {
         out.failure = OpError{13, MessageTable::in(client.language(), Msg::CalDavDateUnreadable)};

@@ -1,8 +1,10 @@
 #include "core/groupwise/runs.h"
 
+#include "core/appointment/appointment.h"
 #include "core/calendar/dates.h"
 #include "core/calendar/daylist.h"
 #include "core/groupwise/filter.h"
+#include "core/runs/backend.h"
 #include "core/runs/engine.h"
 #include "core/settings/cipher.h"
 #include "core/settings/codepage.h"
@@ -15,7 +17,6 @@ namespace mv {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kProgramSource = QStringLiteral("Marvolingen");
 
 gw::Error typeMismatch() {
@@ -38,41 +39,34 @@ QDate dateOrThrow(const QString& dateText) {
     return date;
 }
 
-QString headerTime(const QDateTime& now) {
-    return now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-}
-
 Notice warningNotice(const MessageTable& messages, Msg m) {
     return Notice{messages[m], QString::fromLatin1(kAppTitle), Notice::Icon::Exclamation};
 }
 
-void failStart(RunResult& result, const gw::Error& e) {
-    result.status =
-        e.number() == gw::kErrNotInstalled ? RunStatus::NoGroupWise : RunStatus::Aborted;
-    result.errorNumber = e.number();
-    result.errorDescription = e.description();
-    result.errorSource = e.source();
-    result.errorCause = e.cause();
+gw::Error appointmentError(AppointmentError e) {
+    if (e == AppointmentError::EndUnreadable)
+        return gw::Error(5, QStringLiteral("Invalid procedure call or argument"), kProgramSource);
+    return typeMismatch();
+}
+
+Appointment appointmentOrThrow(const DayEntry& day) {
+    Result<Appointment, AppointmentError> a = toAppointment(day);
+    if (!a)
+        throw appointmentError(a.failure());
+    return std::move(a).value();
 }
 
 RunError runError(const gw::Error& e) {
     return RunError{e.number(), e.description()};
 }
 
-QList<RunTarget> targetsOf(const AddressList& users) {
-    QList<RunTarget> targets;
-    targets.reserve(users.size());
-    for (const AddressRow& user : users)
-        targets.append(RunTarget{user.userId, user.postOffice});
-    return targets;
-}
-
 // A user's mailbox as the runs see it.
 class MailboxCalendar : public RunCalendar {
 public:
     MailboxCalendar(std::unique_ptr<gw::Account> account, const gw::Session& session,
-                    WriteVariant variant)
-        : account_(std::move(account)), session_(session), variant_(variant) {}
+                    WriteVariant variant, QTimeZone zone)
+        : account_(std::move(account)), session_(session), variant_(variant),
+          zone_(std::move(zone)) {}
 
     void openMessages() {
         if (!messages_)
@@ -174,7 +168,7 @@ private:
     }
 
     void writeNote(const DayEntry& day) {
-        const QDate date = dateOrThrow(day.date);
+        const QDate date = appointmentOrThrow(day).date;
         DeleteExistingEntry(*messages_, day.date, day.designation);
         auto entry = messages_->add(QString::fromLatin1(gw::kNote), 3);
         fill(*entry, [&] {
@@ -187,7 +181,7 @@ private:
     }
 
     void writeAppointment(const DayEntry& day) {
-        const AppointmentTimes times = appointmentTimes(day.date, day.time);
+        const AppointmentTimes times = appointmentTimes(appointmentOrThrow(day), zone_);
         DeleteExistingEntry(*messages_, day.date, day.designation);
         auto entry = messages_->add(QString::fromLatin1(gw::kAppointment), 3);
         fill(*entry, [&] {
@@ -226,6 +220,7 @@ private:
     std::unique_ptr<gw::Account> account_;
     const gw::Session& session_;
     WriteVariant variant_;
+    QTimeZone zone_;
     std::unique_ptr<gw::Messages> messages_;
     std::unique_ptr<gw::MessageList> found_;
     std::unique_ptr<gw::Work> work_;
@@ -233,11 +228,13 @@ private:
     std::optional<RunError> lost_;
 };
 
-// Logs in to the mailboxes of a GroupWise session.
+// Logs in to the mailboxes of a GroupWise session, which it keeps for the run.
 class MailboxBackend : public RunBackend {
 public:
-    MailboxBackend(gw::Session& session, WriteVariant variant, QString commandLine)
-        : session_(session), variant_(variant), commandLine_(std::move(commandLine)) {}
+    MailboxBackend(std::unique_ptr<gw::Session> session, WriteVariant variant, QString commandLine,
+                   QTimeZone zone)
+        : session_(std::move(session)), variant_(variant), commandLine_(std::move(commandLine)),
+          zone_(std::move(zone)) {}
 
     std::unique_ptr<RunCalendar> open(const RunTarget& target, RunKind kind) override {
         try {
@@ -245,10 +242,10 @@ public:
             // rows saved without one are resolved as the login options say.
             std::unique_ptr<gw::Account> account =
                 kind == RunKind::Write && variant_ == WriteVariant::GW702
-                    ? session_.loginAs(target.name, commandLine_, target.location)
-                    : session_.loginAs(target.name, QString(), target.location);
+                    ? session_->loginAs(target.name, commandLine_, target.location)
+                    : session_->loginAs(target.name, QString(), target.location);
             auto calendar =
-                std::make_unique<MailboxCalendar>(std::move(account), session_, variant_);
+                std::make_unique<MailboxCalendar>(std::move(account), *session_, variant_, zone_);
             if (kind == RunKind::DeleteAll)
                 calendar->openMessages();
             return calendar;
@@ -257,26 +254,61 @@ public:
         }
     }
 
+    bool repeatsLastFailure() const override { return variant_ == WriteVariant::GW65; }
+
 private:
-    gw::Session& session_;
+    std::unique_ptr<gw::Session> session_;
     WriteVariant variant_;
     QString commandLine_;
+    QTimeZone zone_;
 };
 
-RunResult writeRun(const WriteRunInput& in, RunObserver& observer, WriteVariant variant) {
-    const Environment& env = in.environment;
-    const MessageTable& msg = in.messages;
-    RunResult result;
-    result.runLog = msg[Msg::WriteRunHeader] + headerTime(env.now()) + kCrLf;
+StartFailure startFailure(const gw::Error& e) {
+    StartFailure f;
+    f.status = e.number() == gw::kErrNotInstalled ? RunStatus::NoGroupWise : RunStatus::Aborted;
+    f.number = e.number();
+    f.description = e.description();
+    f.source = e.source();
+    f.cause = e.cause();
+    return f;
+}
+
+} // namespace
+
+GroupWiseBackend::GroupWiseBackend(SessionFactory createSession,
+                                   std::optional<WriteVariant> variant, QList<RunTarget> selected)
+    : createSession_(std::move(createSession)), variant_(variant), selected_(std::move(selected)) {}
+
+QString GroupWiseBackend::id() const {
+    return QStringLiteral("GroupWise");
+}
+
+Result<std::unique_ptr<RunBackend>, StartFailure>
+GroupWiseBackend::start(RunKind kind, const RunRequest& request, RunObserver& observer) {
+    const Environment& env = request.environment;
     const ProfileFile profile(env.settingsPath());
-    std::unique_ptr<gw::Session> session;
-    QString commandLine;
-    RunPlan plan;
     try {
-        session = openSession(in.createSession, env.programFolder);
+        if (kind == RunKind::DeleteAll) {
+            auto session = openSession(createSession_, env.programFolder);
+            session->setTrustedApplication(
+                QString::fromLatin1(kTrustedAppName),
+                DecryptText(readStoredKey(profile), QString::fromLatin1(kPassPhrase)));
+            return std::unique_ptr<RunBackend>(std::make_unique<MailboxBackend>(
+                std::move(session), WriteVariant::GW65, QString(), QTimeZone::utc()));
+        }
+        WriteVariant variant = WriteVariant::GW702;
+        if (variant_) {
+            variant = *variant_;
+        } else {
+            // cmdEintragen first tests that a session can be created, then reads "Version".
+            openSession(createSession_, env.programFolder);
+            variant = variantFromVersion(readGroupWiseVersion(profile));
+        }
+        auto session = openSession(createSession_, env.programFolder);
         const QString stored = readStoredKey(profile);
         if (stored == QLatin1String(kNoKey))
-            observer.warning(Msg::NoKey, warningNotice(msg, Msg::NoKey));
+            observer.warning(Msg::NoKey, warningNotice(request.messages, Msg::NoKey));
+        QString commandLine;
         if (variant == WriteVariant::GW702) {
             const GroupWiseConnection c = readGroupWiseConnection(profile, kConnectionInWriteRun);
             if (!c.address.isEmpty())
@@ -288,39 +320,67 @@ RunResult writeRun(const WriteRunInput& in, RunObserver& observer, WriteVariant 
                                        DecryptText(stored, QString::fromLatin1(kPassPhrase)));
         if (variant == WriteVariant::GW702)
             session->setSwitch(true);
-        if (in.buildDayList)
-            plan.days = in.buildDayList();
+        return std::unique_ptr<RunBackend>(std::make_unique<MailboxBackend>(
+            std::move(session), variant, commandLine, appointmentZone(env.timeZoneId)));
     } catch (const gw::Error& e) {
-        failStart(result, e);
-        return result;
+        return startFailure(e);
     }
-    plan.environment = env;
-    plan.messages = msg;
-    plan.targets = targetsOf(in.users);
-    plan.closingFailureLine = variant == WriteVariant::GW65;
-    MailboxBackend backend(*session, variant, commandLine);
-    executeWriteRun(plan, backend, observer, result);
-    return result;
 }
 
-} // namespace
+RemoveDayResult GroupWiseBackend::removeDay(const RunRequest& request, const DayEntry& furtherDay) {
+    DeleteDayInput in;
+    in.environment = request.environment;
+    for (const RunTarget& t : request.targets)
+        in.users.append(AddressRow{t.name, {}, {}, t.location});
+    in.furtherDay = furtherDay;
+    in.yearText = QString::number(request.year);
+    in.createSession = createSession_;
+    const DeleteDayResult r = DeleteFurtherDayEntries(in);
+    RemoveDayResult out;
+    out.cause = r.errorCause;
+    switch (r.status) {
+    case DeleteDayResult::Status::Done:
+        out.status = RemoveDayResult::Status::Done;
+        break;
+    case DeleteDayResult::Status::NoGroupWise:
+        out.status = RemoveDayResult::Status::NoGroupWise;
+        break;
+    case DeleteDayResult::Status::Failed:
+        out.status = RemoveDayResult::Status::Failed;
+        break;
+    }
+    return out;
+}
+
+QList<RunTarget> targetsOf(const AddressList& users) {
+    QList<RunTarget> targets;
+    targets.reserve(users.size());
+    for (const AddressRow& user : users)
+        targets.append(RunTarget{user.userId, user.postOffice});
+    return targets;
+}
 
 WriteVariant variantFromVersion(const QString& version) {
     return version == QLatin1String(kVersion65) ? WriteVariant::GW65 : WriteVariant::GW702;
 }
 
+namespace {
+
+RunResult writeRun(const WriteRunInput& input, RunObserver& observer,
+                   std::optional<WriteVariant> variant) {
+    GroupWiseBackend backend(input.createSession, variant);
+    RunRequest request;
+    request.environment = input.environment;
+    request.messages = input.messages;
+    request.targets = targetsOf(input.users);
+    request.buildDayList = input.buildDayList;
+    return runWrite(backend, request, observer);
+}
+
+} // namespace
+
 RunResult WriteRun(const WriteRunInput& input, RunObserver& observer) {
-    try {
-        openSession(input.createSession, input.environment.programFolder);
-    } catch (const gw::Error& e) {
-        RunResult result;
-        failStart(result, e);
-        return result;
-    }
-    const ProfileFile profile(input.environment.settingsPath());
-    return variantFromVersion(readGroupWiseVersion(profile)) == WriteVariant::GW65
-               ? WriteRunGW65(input, observer)
-               : WriteRunGW702(input, observer);
+    return writeRun(input, observer, std::nullopt);
 }
 
 RunResult WriteRunGW65(const WriteRunInput& input, RunObserver& observer) {
@@ -344,32 +404,13 @@ void DeleteExistingEntry(gw::Messages& messages, const QString& dateText, const 
 }
 
 RunResult DeleteAllRun(const DeleteAllInput& input, RunObserver& observer) {
-    const Environment& env = input.environment;
-    const MessageTable& msg = input.messages;
-    RunResult result;
-    result.runLog = msg[Msg::DeleteRunHeader] + headerTime(env.now()) + kCrLf;
-    RunPlan plan;
-    plan.environment = env;
-    plan.messages = msg;
-    plan.targets = targetsOf(input.users);
-    plan.year = roundToInt16(val(input.yearText));
-
-    observer.runStarted(RunKind::DeleteAll, int(plan.targets.size()));
-    std::unique_ptr<gw::Session> session;
-    try {
-        session = openSession(input.createSession, env.programFolder);
-        const ProfileFile profile(env.settingsPath());
-        session->setTrustedApplication(
-            QString::fromLatin1(kTrustedAppName),
-            DecryptText(readStoredKey(profile), QString::fromLatin1(kPassPhrase)));
-    } catch (const gw::Error& e) {
-        observer.runFinished();
-        failStart(result, e);
-        return result;
-    }
-    MailboxBackend backend(*session, WriteVariant::GW65, QString());
-    executeDeleteAllRun(plan, backend, observer, result);
-    return result;
+    GroupWiseBackend backend(input.createSession);
+    RunRequest request;
+    request.environment = input.environment;
+    request.messages = input.messages;
+    request.targets = targetsOf(input.users);
+    request.year = roundToInt16(val(input.yearText));
+    return runDeleteAll(backend, request, observer);
 }
 
 DeleteDayResult DeleteFurtherDayEntries(const DeleteDayInput& input) {
@@ -408,28 +449,14 @@ DeleteDayResult DeleteFurtherDayEntries(const DeleteDayInput& input) {
     return result;
 }
 
-AppointmentTimes appointmentTimes(const QString& dateText, const QString& time) {
+AppointmentTimes appointmentTimes(const Appointment& appointment, const QTimeZone& zone) {
     AppointmentTimes result;
-    QString t = time;
-    if (t.endsWith(QLatin1String("24:00"))) {
-        t = t.left(8) + QStringLiteral("23:59");
-        result.wholeDay = true;
-    }
-    const QString startText = t.left(5) + QStringLiteral(":00");
-    const double startHours = val(t.mid(0, 2)) + val(t.mid(3, 2)) / 60.0;
-    const qsizetype dash = t.indexOf(QLatin1Char('-'));
-    const QString endPart = dash < 0 ? t : t.mid(dash + 1);
-    const qsizetype colon = endPart.indexOf(QLatin1Char(':'));
-    if (colon < 0)
-        throw gw::Error(5, QStringLiteral("Invalid procedure call or argument"), kProgramSource);
-    const double endHours = val(endPart.left(colon)) + val(endPart.mid(colon + 1)) / 60.0;
-    result.durationDays = (endHours - startHours) / 24.0;
-
-    const QDate date = dateOrThrow(dateText);
-    const QTime start = QTime::fromString(startText, QStringLiteral("HH:mm:ss"));
-    if (!start.isValid())
-        throw typeMismatch();
-    result.start = QDateTime(date, start);
+    result.wholeDay = appointment.kind == Appointment::Kind::WholeDay;
+    // The start as typed; the duration is the time that really passes until the typed end.
+    result.start = QDateTime(appointment.date, appointment.start);
+    const ZonedTimes real =
+        zonedTimes(appointment.date, appointment.startMinutes(), appointment.endMinutes, zone);
+    result.durationDays = double(real.seconds()) / 86400.0;
     return result;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/appointment/appointment.h"
 #include "core/calendar/dayentry.h"
 #include "core/groupwise/groupwise.h"
+#include "core/runs/backend.h"
 #include "core/runs/run.h"
 #include "core/runs/runlog.h"
 #include "core/settings/addressrow.h"
@@ -26,6 +28,28 @@ enum class WriteVariant { GW65, GW702 };
 
 // "GW65" exactly selects the 6.5 run; any other text the 7.02 run.
 WriteVariant variantFromVersion(const QString& version);
+
+// The mailboxes of the local GroupWise system: targets are user IDs with their post office.
+// The write run's variant follows the stored "Version" unless one is given.
+class GroupWiseBackend : public CalendarBackend {
+public:
+    explicit GroupWiseBackend(SessionFactory createSession = {},
+                              std::optional<WriteVariant> variant = std::nullopt,
+                              QList<RunTarget> selected = {});
+    QString id() const override;
+    QList<RunTarget> selectedTargets() const override { return selected_; }
+    Result<std::unique_ptr<RunBackend>, StartFailure> start(RunKind kind, const RunRequest& request,
+                                                            RunObserver& observer) override;
+    RemoveDayResult removeDay(const RunRequest& request, const DayEntry& furtherDay) override;
+
+private:
+    SessionFactory createSession_;
+    std::optional<WriteVariant> variant_;
+    QList<RunTarget> selected_;
+};
+
+// The run targets of address rows: the user ID, and its post office where it has one.
+QList<RunTarget> targetsOf(const AddressList& users);
 
 struct WriteRunInput {
     Environment environment; // program folder (Feiertage.ini, GroupWise/, logs) and clock
@@ -81,14 +105,14 @@ struct DeleteDayResult {
 // The GroupWise part of removing a further day (after Yes to MsgConfirmDeleteEntry).
 DeleteDayResult DeleteFurtherDayEntries(const DeleteDayInput& input);
 
-// Start and duration of an appointment row "hh:mm - hh:mm" on a date text.
+// Start (wall clock, as typed) and duration (the real time that passes in the zone) of an
+// appointment as a GroupWise entry holds them.
 struct AppointmentTimes {
     QDateTime start;
     double durationDays = 0.0;
     bool wholeDay = false; // the time ended with "24:00"
 };
-// Throws gw::Error (13, type mismatch) when the date or start cannot be read.
-AppointmentTimes appointmentTimes(const QString& dateText, const QString& time);
+AppointmentTimes appointmentTimes(const Appointment& appointment, const QTimeZone& zone);
 
 // The factory's session, or gw::createSession's when there is no factory.
 std::unique_ptr<gw::Session> openSession(const SessionFactory& factory,

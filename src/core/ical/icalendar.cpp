@@ -1,11 +1,10 @@
 #include "core/ical/icalendar.h"
 
+#include "core/appointment/appointment.h"
 #include "core/calendar/dates.h"
-#include "core/groupwise/groupwise.h"
-#include "core/groupwise/runs.h"
+#include "core/ical/icalptr.h"
 #include "core/ui/messages.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -19,14 +18,6 @@
 namespace mv::ical {
 
 namespace {
-
-const char* const kSenderProperty = "X-MARVOLINGEN-SENDER";
-const char* const kSenderText = "Marvolingen";
-
-struct ComponentFree {
-    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
-using Component = std::unique_ptr<icalcomponent, ComponentFree>;
 
 QByteArray textOf(icalcomponent* c) {
     char* s = icalcomponent_as_ical_string_r(c);
@@ -69,6 +60,7 @@ QString message(const ExportOptions& o, Msg m) {
 struct Zone {
     QByteArray id;                // empty for UTC
     icaltimezone* zone = nullptr; // owned by libical
+    QTimeZone qt = QTimeZone::utc();
 };
 
 Zone zoneFor(const ExportOptions& options) {
@@ -77,9 +69,10 @@ Zone zoneFor(const ExportOptions& options) {
     if (id.isEmpty())
         return {};
     icaltimezone* z = icaltimezone_get_builtin_timezone(id.constData());
-    if (!z || z == icaltimezone_get_utc_timezone())
+    const QTimeZone qt(id);
+    if (!z || z == icaltimezone_get_utc_timezone() || !qt.isValid())
         return {};
-    return Zone{id, z};
+    return Zone{id, z, qt};
 }
 
 // The zone's VTIMEZONE from the start of the earliest year on, under the IANA id, so that
@@ -97,46 +90,41 @@ icalcomponent* vtimezone(const Zone& zone, int fromYear) {
     return vtz;
 }
 
-// A row read as the write run reads it.
+// A row read as every backend reads it, with its real times in the zone.
 struct Reading {
     QDate date;
     bool dateOnly = false; // note or whole-day
     bool note = false;
-    QDateTime start, end; // wall-clock times of a timed appointment
+    QDateTime start, end; // a timed appointment's wall-clock times, in the zone
+    bool hasEnd = true;   // false for an appointment typed with its end at its start
 };
 
 QString rowText(const DayEntry& row) {
     return row.date + QStringLiteral(" ") + row.designation;
 }
 
-Result<Reading> readRow(const DayEntry& row, const ExportOptions& options) {
-    Reading r;
-    r.date = parseDate(row.date);
-    if (!r.date.isValid())
-        return fail(message(options, Msg::IcalDateUnreadable).arg(row.date, row.designation));
-    if (row.isNote()) {
-        r.note = true;
-        r.dateOnly = true;
-        return r;
-    }
-    auto timeFailure = [&] {
+Result<Reading> readRow(const DayEntry& row, const ExportOptions& options, const Zone& zone) {
+    const Result<Appointment, AppointmentError> a = toAppointment(row);
+    if (!a) {
+        if (a.failure() == AppointmentError::DateUnreadable)
+            return fail(message(options, Msg::IcalDateUnreadable).arg(row.date, row.designation));
         return fail(message(options, Msg::IcalTimeUnreadable).arg(row.time, rowText(row)));
-    };
-    AppointmentTimes times;
-    try {
-        times = appointmentTimes(row.date, row.time);
-    } catch (const gw::Error&) {
-        return timeFailure();
     }
-    if (times.wholeDay) {
-        r.dateOnly = true;
+    Reading r;
+    r.date = a->date;
+    r.note = a->isNote();
+    r.dateOnly = a->isDateOnly();
+    if (r.dateOnly)
         return r;
-    }
-    const qint64 seconds = qRound64(times.durationDays * 86400.0);
-    if (seconds < 0)
-        return timeFailure(); // an end before the start has no iCalendar form
-    r.start = times.start;
-    r.end = times.start.addSecs(seconds);
+    if (a->endMinutes < a->startMinutes()) // an end before the start has no iCalendar form
+        return fail(message(options, Msg::IcalTimeUnreadable).arg(row.time, rowText(row)));
+    // Written as the zone's real wall-clock times, so that a time the zone skips arrives
+    // shifted as RFC 5545 reads it and the end stays after the start.
+    const ZonedTimes t = zonedTimes(a->date, a->startMinutes(), a->endMinutes, zone.qt);
+    r.start = t.start.toTimeZone(zone.qt);
+    r.end = t.end.toTimeZone(zone.qt);
+    // A zero length has no DTEND (RFC 5545 wants DTEND after DTSTART).
+    r.hasEnd = r.end > r.start;
     return r;
 }
 
@@ -163,7 +151,8 @@ icalcomponent* vevent(const DayEntry& row, const Reading& r, const Zone& zone,
     } else {
         const icaltimetype s = dateTimeValue(r.start), e = dateTimeValue(r.end);
         icalcomponent_add_property(ev, timed(icalproperty_new_dtstart(s), zone, s));
-        icalcomponent_add_property(ev, timed(icalproperty_new_dtend(e), zone, e));
+        if (r.hasEnd)
+            icalcomponent_add_property(ev, timed(icalproperty_new_dtend(e), zone, e));
     }
     icalcomponent_add_property(ev, icalproperty_new_summary(row.designation.toUtf8().constData()));
     if (!row.place.isEmpty())
@@ -198,7 +187,7 @@ Result<QByteArray> build(const DayList& rows, const ExportOptions& options,
     readings.reserve(rows.size());
     std::optional<int> firstTimedYear;
     for (const DayEntry& row : rows) {
-        Result<Reading> r = readRow(row, options);
+        Result<Reading> r = readRow(row, options, zone);
         if (!r)
             return r.failure();
         if (!r->dateOnly && (!firstTimedYear || r->date.year() < *firstTimedYear))
@@ -245,16 +234,6 @@ bool holdsMarkedEvent(icalcomponent* c) {
 }
 
 } // namespace
-
-QString uidFor(const DayEntry& row) {
-    const QDate date = parseDate(row.date);
-    if (!date.isValid())
-        return QString();
-    const QByteArray hash =
-        QCryptographicHash::hash(row.designation.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return date.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-') +
-           QString::fromLatin1(hash.left(32)) + QStringLiteral("@marvolingen");
-}
 
 Result<QByteArray> calendarText(const DayList& rows, const ExportOptions& options) {
     if (!isYearInRange(options.year))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/appointment/appointment.h"
 #include "core/calendar/dayentry.h"
 #include "core/ui/language.h"
 #include "core/ui/result.h"
@@ -17,11 +18,6 @@ struct ExportOptions {
     QDateTime stamp;                      // DTSTAMP; invalid → now (UTC)
     Language language = Language::German; // of the failure messages
 };
-
-// The object's identity: "yyyymmdd-" + the first 32 hex digits of the SHA-256 of the
-// designation's UTF-8 bytes + "@marvolingen". The date is the row's expanded date; empty
-// when it cannot be read.
-QString uidFor(const DayEntry& row);
 
 // One VCALENDAR, one VEVENT per row. Rows of the same date and designation are one object
 // (the write run, too, leaves one entry for them): the last of them stands.

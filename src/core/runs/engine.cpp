@@ -1,5 +1,6 @@
 #include "core/runs/engine.h"
 
+#include "core/runs/backend.h"
 #include "core/runs/runlog.h"
 
 #include <optional>
@@ -36,7 +37,57 @@ bool stopsAfterTarget(const RunBackend& backend, RunResult& result) {
     return true;
 }
 
+QString header(const MessageTable& messages, Msg which, const Environment& env) {
+    return messages[which] + env.now().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) + kCrLf;
+}
+
+void failStart(RunResult& result, const StartFailure& f) {
+    result.status = f.status;
+    result.errorNumber = f.number;
+    result.errorDescription = f.description;
+    result.errorSource = f.source;
+    result.errorCause = f.cause;
+}
+
+RunPlan planOf(const RunRequest& request) {
+    RunPlan plan;
+    plan.environment = request.environment;
+    plan.messages = request.messages;
+    plan.targets = request.targets;
+    plan.year = request.year;
+    return plan;
+}
+
 } // namespace
+
+RunResult runWrite(CalendarBackend& backend, const RunRequest& request, RunObserver& observer) {
+    RunResult result;
+    result.runLog = header(request.messages, Msg::WriteRunHeader, request.environment);
+    auto started = backend.start(RunKind::Write, request, observer);
+    if (!started) {
+        failStart(result, started.failure());
+        return result;
+    }
+    RunPlan plan = planOf(request);
+    if (request.buildDayList)
+        plan.days = request.buildDayList();
+    executeWriteRun(plan, **started, observer, result);
+    return result;
+}
+
+RunResult runDeleteAll(CalendarBackend& backend, const RunRequest& request, RunObserver& observer) {
+    RunResult result;
+    result.runLog = header(request.messages, Msg::DeleteRunHeader, request.environment);
+    observer.runStarted(RunKind::DeleteAll, int(request.targets.size()));
+    auto started = backend.start(RunKind::DeleteAll, request, observer);
+    if (!started) {
+        observer.runFinished();
+        failStart(result, started.failure());
+        return result;
+    }
+    executeDeleteAllRun(planOf(request), **started, observer, result);
+    return result;
+}
 
 QString errorLine(int number, const QString& description) {
     return QStringLiteral("Error: ") + QString::number(number) + QStringLiteral(", ") + description;
@@ -68,6 +119,7 @@ void executeWriteRun(const RunPlan& plan, RunBackend& backend, RunObserver& obse
     Log append(result);
     const int total = int(plan.targets.size() * plan.days.size());
     int done = 0;
+    backend.begin(plan);
     observer.runStarted(RunKind::Write, int(plan.targets.size()));
     if (plan.targets.isEmpty())
         observer.warning(Msg::NoUserSelected, warningNotice(msg, Msg::NoUserSelected));
@@ -138,7 +190,7 @@ void executeWriteRun(const RunPlan& plan, RunBackend& backend, RunObserver& obse
         row.entry = lastFailed ? kFailed : kOk;
         if (lastFailed) {
             result.anyFailure = true;
-            if (plan.closingFailureLine) {
+            if (backend.repeatsLastFailure()) {
                 const DayEntry& day = plan.days[*lastFailed];
                 append(day.date + QStringLiteral(", ") + day.designation + QStringLiteral(": ") +
                        msg[Msg::EntryNotWritten]);
@@ -161,6 +213,7 @@ void executeDeleteAllRun(const RunPlan& plan, RunBackend& backend, RunObserver& 
     Log append(result);
     const int total = int(plan.targets.size());
     int done = 0;
+    backend.begin(plan);
     for (const RunTarget& target : plan.targets) {
         ProcessingRow row{target.name, {}, {}};
         observer.targetStarted(target.name);

@@ -42,9 +42,17 @@ struct RunTarget {
     QString location;
 };
 
+struct RunPlan;
+
+// A started backend: what all targets of one run share (a session, a connection).
 class RunBackend {
 public:
     virtual ~RunBackend() = default;
+    // Told once before the first target, with what the run will do.
+    virtual void begin(const RunPlan& plan) { Q_UNUSED(plan) }
+    // Write run: at the end of a target with a failed day, its last failed day's failure
+    // line and error line once more (the GroupWise 6.5 run).
+    virtual bool repeatsLastFailure() const { return false; }
     // Logs in to the target's calendar. Throws RunError.
     virtual std::unique_ptr<RunCalendar> open(const RunTarget& target, RunKind kind) = 0;
     // Asked after each target: a failure that no later target can escape (the refused login
@@ -58,9 +66,6 @@ struct RunPlan {
     QList<RunTarget> targets;
     DayList days; // write run
     int year = 0; // delete-all
-    // Write run: at the end of a target with a failed day, its last failed day's failure
-    // line and error line once more (the GroupWise 6.5 run).
-    bool closingFailureLine = false;
 };
 
 // Both continue a result whose runLog holds the header and whose start succeeded; they

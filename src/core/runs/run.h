@@ -2,6 +2,7 @@
 
 // What every calendar backend's runs share: the processing row, the result and the
 // observer. A target is a GroupWise user ID or a CalDAV calendar path.
+#include "core/appointment/appointment.h"
 #include "core/calendar/dayentry.h"
 #include "core/runs/notice.h"
 #include "core/ui/messages.h"
@@ -11,7 +12,6 @@
 
 namespace mv {
 
-inline constexpr const char* kSenderText = "Marvolingen";
 inline constexpr const char* kUserSeparator = "----------------";
 inline constexpr const char* kNothingFound = "Keine Einträge gefunden";
 

@@ -11,6 +11,7 @@ struct Environment {
     QString programFolder;     // holds Feiertage.ini, the logs, GroupWise/
     QString systemCountryCode; // telephone country code of the system locale, "" if unknown
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    QString timeZoneId; // IANA id of the zone typed times are in; empty: the machine's
 
     QDate today() const { return now().date(); }
     // The folder trimmed, with the separator appended when missing.

@@ -139,15 +139,19 @@ bool frmDef::cmdLöschen_CalDav(const DayEntry& day, int year) {
     WaitCursor wait;
     CalDavRunInput in = runInput(env_, messages_, currentLanguage_, selectedAddresses());
     in.year = year;
-    const RemoveDayResult r = CalDavRemoveDay(in, day);
+    CalDavBackend backend(in);
+    RunRequest request;
+    request.environment = env_;
+    request.messages = messages_;
+    request.language = currentLanguage_;
+    request.targets = backend.selectedTargets();
+    request.year = year;
+    const RemoveDayResult r = backend.removeDay(request, day);
     wait.release();
-    if (r.ok)
+    if (r.status == RemoveDayResult::Status::Done)
         return true;
     // The further day stays, so that the removal can be tried again.
-    QString text = r.problem;
-    for (const QString& line : r.failedCalendars)
-        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + line;
-    showNotice({text, QString::fromLatin1(kAppTitle), Notice::Icon::Critical});
+    showNotice({r.problem, QString::fromLatin1(kAppTitle), Notice::Icon::Critical});
     return false;
 }
 

@@ -431,7 +431,7 @@ private slots:
         QVERIFY(server_.makeCalendar(QStringLiteral("bob"), QStringLiteral("clash"),
                                      QStringLiteral("Clash")));
         const DayEntry day = year2026().first();
-        const QString uid = ical::uidFor(day);
+        const QString uid = uidFor(day);
         QCOMPARE(server_.putAs(
                      QStringLiteral("bob"),
                      QStringLiteral("/bob/clash/") + uid + QStringLiteral(".ics"),

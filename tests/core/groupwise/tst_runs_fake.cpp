@@ -2,6 +2,7 @@
 #include "fakegroupwise.h"
 #include "runrecorder.h"
 
+#include "core/calendar/dates.h"
 #include "core/groupwise/runs.h"
 
 #include <QDir>
@@ -522,25 +523,75 @@ private slots:
         }
     }
 
+    // The start as typed; the duration is the time that really passes in the zone, also on
+    // the days the clocks change.
     void appointmentTimes_data() {
+        QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("zone");
         QTest::addColumn<QTime>("start");
         QTest::addColumn<double>("minutes");
         QTest::addColumn<bool>("wholeDay");
-        QTest::newRow("whole day") << "00:00 - 24:00" << QTime(0, 0) << 1439.0 << true;
-        QTest::newRow("day") << "07:00 - 20:00" << QTime(7, 0) << 780.0 << false;
-        QTest::newRow("minutes") << "07:30 - 09:15" << QTime(7, 30) << 105.0 << false;
-        QTest::newRow("until midnight") << "18:00 - 24:00" << QTime(18, 0) << 359.0 << true;
-        QTest::newRow("no blanks") << "08:00-12:00" << QTime(8, 0) << 240.0 << false;
+        const QString day = u"22.4.2011"_s;
+        QTest::newRow("whole day") << day << "00:00 - 24:00"
+                                   << "UTC" << QTime(0, 0) << 1439.0 << true;
+        QTest::newRow("day") << day << "07:00 - 20:00"
+                             << "UTC" << QTime(7, 0) << 780.0 << false;
+        QTest::newRow("minutes") << day << "07:30 - 09:15"
+                                 << "UTC" << QTime(7, 30) << 105.0 << false;
+        QTest::newRow("until midnight") << day << "18:00 - 24:00"
+                                        << "UTC" << QTime(18, 0) << 359.0 << true;
+        QTest::newRow("no blanks") << day << "08:00-12:00"
+                                   << "UTC" << QTime(8, 0) << 240.0 << false;
+        QTest::newRow("Berlin spring forward") << "28.03.2027"
+                                               << "01:00 - 04:00"
+                                               << "Europe/Berlin" << QTime(1, 0) << 120.0 << false;
+        QTest::newRow("Berlin fall back") << "31.10.2027"
+                                          << "01:00 - 04:00"
+                                          << "Europe/Berlin" << QTime(1, 0) << 240.0 << false;
+        QTest::newRow("Berlin whole spring day")
+            << "28.03.2027"
+            << "00:00 - 24:00"
+            << "Europe/Berlin" << QTime(0, 0) << 1379.0 << true;
+        QTest::newRow("Berlin start in the gap")
+            << "28.03.2027"
+            << "02:30 - 03:30"
+            << "Europe/Berlin" << QTime(2, 30) << 60.0 << false;
+        QTest::newRow("New York spring forward")
+            << "14.03.2010"
+            << "01:00 - 04:00"
+            << "America/New_York" << QTime(1, 0) << 120.0 << false;
+        QTest::newRow("New York fall back") << "07.11.2010"
+                                            << "01:00 - 04:00"
+                                            << "America/New_York" << QTime(1, 0) << 240.0 << false;
+        QTest::newRow("Sydney, the day before the change")
+            << "06.04.2024"
+            << "01:00 - 04:00"
+            << "Australia/Sydney" << QTime(1, 0) << 180.0 << false;
+        QTest::newRow("Sydney fall back") << "07.04.2024"
+                                          << "01:00 - 04:00"
+                                          << "Australia/Sydney" << QTime(1, 0) << 240.0 << false;
+        QTest::newRow("Sydney spring forward")
+            << "06.10.2024"
+            << "01:00 - 04:00"
+            << "Australia/Sydney" << QTime(1, 0) << 120.0 << false;
+        QTest::newRow("Tokyo has no change") << "28.03.2027"
+                                             << "01:00 - 04:00"
+                                             << "Asia/Tokyo" << QTime(1, 0) << 180.0 << false;
     }
     void appointmentTimes() {
+        QFETCH(QString, date);
         QFETCH(QString, time);
+        QFETCH(QString, zone);
         QFETCH(QTime, start);
         QFETCH(double, minutes);
         QFETCH(bool, wholeDay);
-        const AppointmentTimes t = mv::appointmentTimes(QStringLiteral("22.4.2011"), time);
-        QCOMPARE(t.start, QDateTime(QDate(2011, 4, 22), start));
-        QVERIFY(qAbs(t.durationDays * 24 * 60 - minutes) < 1e-9);
+        const auto appointment = toAppointment(DayEntry{date, u"Tag"_s, time, {}});
+        QVERIFY(appointment.ok());
+        const AppointmentTimes t = mv::appointmentTimes(*appointment, QTimeZone(zone.toUtf8()));
+        QCOMPARE(t.start, QDateTime(parseDate(date), start));
+        QVERIFY2(qAbs(t.durationDays * 24 * 60 - minutes) < 1e-6,
+                 qPrintable(QString::number(t.durationDays * 24 * 60)));
         QCOMPARE(t.wholeDay, wholeDay);
     }
 

@@ -103,6 +103,8 @@ private slots:
     void failureLanguage();
     void resourceBody();
     void mark();
+    void clockChanges_data();
+    void clockChanges();
 };
 
 void TestICalendar::roundTrip_data() {
@@ -175,7 +177,7 @@ void TestICalendar::roundTrip() {
     Component cal = parse(*text);
     QVERIFY(cal);
     QCOMPARE(count(cal.get(), ICAL_VEVENT_COMPONENT), 2);
-    icalcomponent* ev = eventWithUid(cal.get(), ical::uidFor(row));
+    icalcomponent* ev = eventWithUid(cal.get(), uidFor(row));
     QVERIFY(ev);
 
     const icaltimetype s = icalcomponent_get_dtstart(ev);
@@ -239,7 +241,7 @@ void TestICalendar::sameDayAndDesignationIsOneObject() {
     QVERIFY(text.ok());
     Component cal = parse(*text);
     QCOMPARE(count(cal.get(), ICAL_VEVENT_COMPONENT), 2);
-    icalcomponent* ev = eventWithUid(cal.get(), ical::uidFor(rows[0]));
+    icalcomponent* ev = eventWithUid(cal.get(), uidFor(rows[0]));
     QVERIFY(ev);
     QCOMPARE(wallClock(icalcomponent_get_dtstart(ev)).time(), QTime(10, 0));
 }
@@ -279,7 +281,7 @@ void TestICalendar::uidStability() {
         icalcomponent_get_uid(icalcomponent_get_first_component(ca.get(), ICAL_VEVENT_COMPONENT)));
     const QString uidB = QString::fromUtf8(
         icalcomponent_get_uid(icalcomponent_get_first_component(cb.get(), ICAL_VEVENT_COMPONENT)));
-    QCOMPARE(uidA, ical::uidFor(first));
+    QCOMPARE(uidA, uidFor(first));
     QVERIFY(uidA.endsWith(QLatin1String("@marvolingen")));
     QVERIFY(uidA.startsWith(parseDate(first.date).toString(QStringLiteral("yyyyMMdd-"))));
     QCOMPARE(uidA == uidB, same);
@@ -385,7 +387,7 @@ void TestICalendar::resourceBody() {
         QCOMPARE(count(cal.get(), ICAL_VTIMEZONE_COMPONENT), zones);
         QCOMPARE(QString::fromUtf8(icalcomponent_get_uid(
                      icalcomponent_get_first_component(cal.get(), ICAL_VEVENT_COMPONENT))),
-                 ical::uidFor(row));
+                 uidFor(row));
     }
     QVERIFY(!ical::eventText({u"03.10.2026"_s, u"Einheit"_s, u"8 Uhr"_s, u""_s}, options()).ok());
 }
@@ -404,6 +406,85 @@ void TestICalendar::mark() {
     icalmemory_free_buffer(foreign);
     QVERIFY(!ical::isMarvolingenObject("not a calendar"));
     QVERIFY(!ical::isMarvolingenObject(QByteArray()));
+}
+
+// Typed times arrive as typed on the days the clocks change, read back by libical with the
+// zone the file itself carries: a time the zone skips is shifted by the gap, the end always
+// follows the start, and no value is ever invalid.
+void TestICalendar::clockChanges_data() {
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QTime>("start"); // wall clock read back
+    QTest::addColumn<QTime>("end");   // invalid: no DTEND
+    QTest::addColumn<int>("minutes"); // real length
+    const QString berlin = u"Europe/Berlin"_s, ny = u"America/New_York"_s,
+                  sydney = u"Australia/Sydney"_s;
+    QTest::newRow("Berlin before spring") << berlin << "27.03.2027"
+                                          << "01:00 - 04:00" << QTime(1, 0) << QTime(4, 0) << 180;
+    QTest::newRow("Berlin spring forward") << berlin << "28.03.2027"
+                                           << "01:00 - 04:00" << QTime(1, 0) << QTime(4, 0) << 120;
+    QTest::newRow("Berlin start in the gap")
+        << berlin << "28.03.2027"
+        << "02:30 - 03:30" << QTime(3, 30) << QTime(4, 30) << 60;
+    QTest::newRow("Berlin both in the gap") << berlin << "28.03.2027"
+                                            << "02:00 - 02:45" << QTime(3, 0) << QTime(3, 45) << 45;
+    QTest::newRow("Berlin fall back") << berlin << "31.10.2027"
+                                      << "01:00 - 04:00" << QTime(1, 0) << QTime(4, 0) << 240;
+    QTest::newRow("Berlin repeated hour") << berlin << "31.10.2027"
+                                          << "02:00 - 02:30" << QTime(2, 0) << QTime(2, 30) << 30;
+    QTest::newRow("Berlin after autumn") << berlin << "01.11.2027"
+                                         << "01:00 - 04:00" << QTime(1, 0) << QTime(4, 0) << 180;
+    QTest::newRow("New York spring forward")
+        << ny << "14.03.2010"
+        << "01:00 - 04:00" << QTime(1, 0) << QTime(4, 0) << 120;
+    QTest::newRow("New York fall back") << ny << "07.11.2010"
+                                        << "00:00 - 04:00" << QTime(0, 0) << QTime(4, 0) << 300;
+    QTest::newRow("Sydney spring forward") << sydney << "06.10.2024"
+                                           << "01:00 - 04:00" << QTime(1, 0) << QTime(4, 0) << 120;
+    QTest::newRow("Sydney fall back") << sydney << "07.04.2024"
+                                      << "01:00 - 04:00" << QTime(1, 0) << QTime(4, 0) << 240;
+    QTest::newRow("Tokyo, no changes") << u"Asia/Tokyo"_s << "28.03.2027"
+                                       << "01:00 - 04:00" << QTime(1, 0) << QTime(4, 0) << 180;
+    QTest::newRow("zero length") << berlin << "28.03.2027"
+                                 << "10:00 - 10:00" << QTime(10, 0) << QTime() << 0;
+}
+
+void TestICalendar::clockChanges() {
+    QFETCH(QString, zone);
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    QFETCH(QTime, start);
+    QFETCH(QTime, end);
+    QFETCH(int, minutes);
+    ical::ExportOptions o = options(zone);
+    o.year = parseDate(date).year();
+    const DayEntry row{date, u"Tag"_s, time, {}};
+    const Result<QByteArray> text = ical::calendarText(DayList{row}, o);
+    QVERIFY2(text.ok(), qPrintable(text.ok() ? QString() : text.error()));
+    QVERIFY(!text->contains("T-1"));
+    const Component cal = parse(*text);
+    QVERIFY(cal);
+    icalcomponent* ev = eventWithUid(cal.get(), uidFor(row));
+    QVERIFY(ev);
+    QCOMPARE(tzidOf(ev, ICAL_DTSTART_PROPERTY), zone);
+    const icaltimetype s = icalcomponent_get_dtstart(ev);
+    QCOMPARE(wallClock(s), QDateTime(parseDate(date), start));
+    icalproperty* endProperty = icalcomponent_get_first_property(ev, ICAL_DTEND_PROPERTY);
+    if (!end.isValid()) {
+        QVERIFY(!endProperty);
+        return;
+    }
+    QVERIFY(endProperty);
+    const icaltimetype e = icalcomponent_get_dtend(ev);
+    QCOMPARE(wallClock(e), QDateTime(parseDate(date), end));
+    const auto instant = [](const icaltimetype& t) {
+        return QDateTime(wallClock(t).date(), wallClock(t).time(), QTimeZone::utc())
+                   .toSecsSinceEpoch() -
+               utcOffset(t);
+    };
+    const qint64 realSeconds = instant(e) - instant(s);
+    QCOMPARE(realSeconds, qint64(minutes) * 60);
 }
 
 QTEST_GUILESS_MAIN(TestICalendar)
