@@ -61,6 +61,7 @@ private slots:
     void brokenLines();
     void ownFileKeepsGoodLines();
     void regionMatching();
+    void yearMarks();
 };
 
 void TestHolidayRules::builtinFilesRead() {
@@ -443,6 +444,40 @@ void TestHolidayRules::regionMatching() {
     QVERIFY(!regionMatches(u"DE-*"_s, u"DEU"_s));
     QVERIFY(regionMatches(u"*"_s, u"US"_s));
     QVERIFY(!regionMatches(u"*"_s, QString()));
+}
+
+// A region marks every chosen day; without one "Östereich" still marks no box day, but the
+// days of an own rule file like further days.
+void TestHolidayRules::yearMarks() {
+    auto parsed = parse(u"day rosenmontag date=easter,-48 in=* \"Rosenmontag\""_s);
+    QVERIFY(parsed.errors.isEmpty());
+    auto rules = std::make_shared<HolidayRuleSet>(builtinHolidayRules());
+    rules->append(parsed.set);
+
+    DayListInput in;
+    in.country = Country::austria();
+    in.year = 2019;
+    in.yearText = u"2019"_s;
+    in.selected = builtinHolidayRules().boxesStatutory(u"DE"_s);
+    in.rules = rules;
+    YearMarks marks = BuildYearMarks(in);
+    QCOMPARE(marks[0][0], 0);  // Neujahr, a Tuesday, not marked
+    QCOMPARE(marks[2][3], 2);  // Rosenmontag 4 March
+    QCOMPARE(marks[9][25], 1); // 26 October, a Saturday
+
+    in.region = u"AT"_s;
+    marks = BuildYearMarks(in);
+    QCOMPARE(marks[0][0], 2);
+    QCOMPARE(marks[9][25], 2); // Nationalfeiertag
+    QCOMPARE(marks[3][18], 0); // Karfreitag only offered
+    in.regionDays = QStringList{u"karfreitag"_s};
+    marks = BuildYearMarks(in);
+    QCOMPARE(marks[3][18], 0); // chosen, but no longer law in 2019
+    QCOMPARE(marks[9][25], 1); // Nationalfeiertag not chosen
+    in.year = 2018;
+    in.yearText = u"2018"_s;
+    marks = BuildYearMarks(in);
+    QCOMPARE(marks[2][29], 2); // Karfreitag 30 March 2018
 }
 
 QTEST_GUILESS_MAIN(TestHolidayRules)
