@@ -1,5 +1,7 @@
 // The holiday region in the language/country dialog, the boxes of its days beyond the
 // twelve, the day list and year overview they feed, and the settings file.
+#include "core/ui/messages.h"
+#include "gui/ui/frmlanguage.h"
 #include "treetable.h"
 #include "windowfixture.h"
 
@@ -52,6 +54,8 @@ private slots:
     void unknownRegionKeptWithOneMessage();
     void noRegionAsAlways();
     void ownRuleFileDaysAndBrokenLine();
+    void dialogKeepsAnUnknownRegion_data();
+    void dialogKeepsAnUnknownRegion();
 };
 
 void TestRegionsWindow::storedRegionDaysAreTickable() {
@@ -211,6 +215,34 @@ void TestRegionsWindow::ownRuleFileDaysAndBrokenLine() {
     QVERIFY(columnCells(p.get<QTreeWidget>(u"lvListe"_s), 0).contains(u"08.02.2027"_s));
     showTab(p, 1);
     QCOMPARE(background(p.get<QCalendarWidget>(u"calKalender_1"_s), QDate(2027, 2, 8)), kOrange);
+}
+
+void TestRegionsWindow::dialogKeepsAnUnknownRegion_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("none, German") << u"Deutsch"_s << QString() << u"(keine Region)"_s;
+    QTest::newRow("none, English") << u"English"_s << QString() << u"(no region)"_s;
+    QTest::newRow("known") << u"English"_s << u"CH-TI"_s << u"CH-TI  Ticino"_s;
+    QTest::newRow("unknown") << u"Deutsch"_s << u"XX-ZZ"_s << u"XX-ZZ"_s;
+}
+
+void TestRegionsWindow::dialogKeepsAnUnknownRegion() {
+    QFETCH(QString, language);
+    QFETCH(QString, current);
+    QFETCH(QString, shown);
+    mv::MessageTable messages;
+    messages.fill(mv::languageFromStored(language));
+    mv::frmlanguage dlg(nullptr, messages, mv::languageFromStored(language),
+                        mv::Country::germany());
+    dlg.setRegions(mv::builtinHolidayRules().regions(), current);
+    dlg.show();
+    auto* region = dlg.findChild<QComboBox*>(u"cmbRegion"_s);
+    QCOMPARE(region->currentText(), shown);
+    QVERIFY(region->width() >= region->sizeHint().width());
+    QTest::mouseClick(dlg.findChild<QPushButton*>(u"OKButton"_s), Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.chosenRegion().value_or(u"-"_s), current);
 }
 
 QTEST_MAIN(TestRegionsWindow)
