@@ -296,6 +296,7 @@ void TestHolidayRules::lawChanges_data() {
         << u"CH-NE"_s << 2022 << u"26.12 Lendemain de Noël"_s << true;
     QTest::newRow("Neuchâtel 2026 no Monday")
         << u"CH-NE"_s << 2026 << u"02.01 Lundi de Nouvel An"_s << false;
+    QTest::newRow("Neuchâtel 1 May") << u"CH-NE"_s << 2026 << u"01.05 Fête du travail"_s << true;
     QTest::newRow("Vaud Lundi du Jeûne")
         << u"CH-VD"_s << 2026 << u"21.09 Lundi du Jeûne fédéral"_s << true;
     QTest::newRow("Glarus Näfelser Fahrt")
