@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "cli/context.h"
 
+#include "core/backends/registry.h"
 #include "core/calendar/dates.h"
 #include "core/calendar/daylist.h"
 #include "core/settings/cipher.h"
@@ -14,6 +15,8 @@
 
 namespace mv::cli {
 
+using namespace Qt::StringLiterals;
+
 void print(const QString& text) {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
@@ -22,76 +25,6 @@ void print(const QString& text) {
 void printError(const QString& text) {
     const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-}
-
-namespace {
-
-QString usageText() {
-    return QStringLiteral("usage: marvolingen-cli [--folder DIR] COMMAND [options]\n"
-                          "       marvolingen-cli --help | --version\n"
-                          "  folder\n"
-                          "  days [--year Y] [--country C] [--selection MASK] [--format text|tsv]\n"
-                          "       [--region CODE]\n"
-                          "  definition-file [--year Y] [--out DIR] [--region CODE]\n"
-                          "  ics [--year Y] [--out FILE] [--region CODE]\n"
-                          "  regions\n"
-                          "  cipher encrypt|decrypt [--passphrase P]\n"
-                          "  key create|delete --domain PATH\n"
-                          "  write [--year Y] [--region CODE]\n"
-                          "  delete-all [--year Y] --yes [--region CODE]\n"
-                          "  groupwise init [--demo] [--version 7.0|6.5]\n"
-                          "  groupwise address-book\n"
-                          "  groupwise entries USER [--year Y]\n"
-                          "  caldav set --url URL --user NAME [--password-stdin] [--ca-file FILE]\n"
-                          "  caldav calendars\n"
-                          "  caldav select PATH...\n"
-                          "  caldav write [--year Y]\n"
-                          "  caldav delete-all [--year Y] --yes");
-}
-
-} // namespace
-
-int usage(const QString& problem) {
-    if (!problem.isEmpty())
-        printError(problem);
-    printError(usageText());
-    return kUsage;
-}
-
-Options parseOptions(const QStringList& args, const QStringList& withValue,
-                     const QStringList& flags) {
-    Options o;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        QString a = args[i];
-        if (!a.startsWith(QLatin1String("--")) || a == QLatin1String("--")) {
-            o.positional << a;
-            continue;
-        }
-        QString value;
-        bool inlineValue = false;
-        if (const qsizetype eq = a.indexOf(QLatin1Char('=')); eq > 0) {
-            value = a.mid(eq + 1);
-            a = a.left(eq);
-            inlineValue = true;
-        }
-        const QString name = a.mid(2);
-        if (withValue.contains(name)) {
-            if (!inlineValue) {
-                if (i + 1 >= args.size()) {
-                    o.error = QStringLiteral("option --%1 needs a value").arg(name);
-                    return o;
-                }
-                value = args[++i];
-            }
-            o.values.insert(name, value);
-        } else if (flags.contains(name) && !inlineValue) {
-            o.flags << name;
-        } else {
-            o.error = QStringLiteral("unknown option: %1").arg(args[i]);
-            return o;
-        }
-    }
-    return o;
 }
 
 Context::Context(const QString& folder) : file(QString()), settings() {
@@ -141,32 +74,32 @@ DayList Context::storedDayList(int year) const {
     return mv::storedDayList(settings, year);
 }
 
+QString Context::chosenServer() const {
+    return chosenBackendId(file);
+}
+
 namespace {
 
-int cmdDays(Context& ctx, const QStringList& args) {
-    const Options o = parseOptions(args,
-                                   {QStringLiteral("year"), QStringLiteral("country"),
-                                    QStringLiteral("selection"), QStringLiteral("format")},
-                                   {});
-    if (!o.error.isEmpty() || !o.positional.isEmpty())
-        return usage(o.error.isEmpty()
-                         ? QStringLiteral("unexpected argument: ") + o.positional.first()
-                         : o.error);
+int cmdDays(Call& call) {
+    Context& ctx = call.ctx();
+    const Options& o = call.options;
     const bool countryGiven = o.values.contains(QStringLiteral("country"));
     const Country country = countryGiven
                                 ? Country::fromStored(o.values.value(QStringLiteral("country")))
                                 : ctx.settings.country;
     if (countryGiven && country.kind() == Country::Kind::Other)
-        return usage(QStringLiteral("--country must be Deutschland, USA or Östereich"));
+        return usage(QStringLiteral("--country must be Deutschland, USA or Östereich"),
+                     call.command);
     const QString format = o.values.value(QStringLiteral("format"), QStringLiteral("text"));
     if (format != QLatin1String("text") && format != QLatin1String("tsv"))
-        return usage(QStringLiteral("--format must be text or tsv"));
+        return usage(QStringLiteral("--format must be text or tsv"), call.command);
     HolidayBoxes boxes = ctx.boxesFor(country);
     if (o.values.contains(QStringLiteral("selection"))) {
         const QString mask = o.values.value(QStringLiteral("selection"));
         static const QRegularExpression maskForm(QStringLiteral("^[01]{12}$"));
         if (!maskForm.match(mask).hasMatch())
-            return usage(QStringLiteral("--selection must be 12 characters of 0 and 1"));
+            return usage(QStringLiteral("--selection must be 12 characters of 0 and 1"),
+                         call.command);
         for (int i = 0; i < 12; ++i)
             boxes[size_t(i)] = mask[i] == QLatin1Char('1');
     }
@@ -196,12 +129,9 @@ int cmdDays(Context& ctx, const QStringList& args) {
     return kOk;
 }
 
-int cmdDefinitionFile(Context& ctx, const QStringList& args) {
-    const Options o = parseOptions(args, {QStringLiteral("year"), QStringLiteral("out")}, {});
-    if (!o.error.isEmpty() || !o.positional.isEmpty())
-        return usage(o.error.isEmpty()
-                         ? QStringLiteral("unexpected argument: ") + o.positional.first()
-                         : o.error);
+int cmdDefinitionFile(Call& call) {
+    Context& ctx = call.ctx();
+    const Options& o = call.options;
     const auto year = ctx.yearFrom(o);
     if (!year)
         return kUsage;
@@ -215,13 +145,8 @@ int cmdDefinitionFile(Context& ctx, const QStringList& args) {
     return kOk;
 }
 
-int cmdCipher(const QStringList& args) {
-    const Options o = parseOptions(args, {QStringLiteral("passphrase")}, {});
-    if (!o.error.isEmpty())
-        return usage(o.error);
-    if (o.positional.size() != 1 || (o.positional[0] != QLatin1String("encrypt") &&
-                                     o.positional[0] != QLatin1String("decrypt")))
-        return usage(QStringLiteral("cipher needs encrypt or decrypt"));
+int cmdCipher(Call& call) {
+    const Options& o = call.options;
     const QByteArray pass = o.values.contains(QStringLiteral("passphrase"))
                                 ? toCp1252(o.values.value(QStringLiteral("passphrase")))
                                 : QByteArray(kPassPhrase);
@@ -236,80 +161,93 @@ int cmdCipher(const QStringList& args) {
     return kOk;
 }
 
-} // namespace
+int cmdFolder(Call& call) {
+    print(QDir::cleanPath(QDir(call.folder.path.trimmed()).absolutePath()) + QLatin1Char('\n'));
+    return kOk;
+}
 
-int run(const QStringList& argsIn, const ProgramFolder& defaultFolder) {
-    QStringList args = argsIn;
-    ProgramFolder folder = defaultFolder;
-    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--folder"))) {
-        if (args.first() == QLatin1String("--folder")) {
-            if (args.size() < 2)
-                return usage(QStringLiteral("--folder needs a value"));
-            folder = {args[1], false};
-            args = args.mid(2);
-        } else if (args.first().startsWith(QLatin1String("--folder="))) {
-            folder = {args.first().mid(9), false};
-            args = args.mid(1);
-        } else {
-            break;
-        }
-        // An empty folder would put every file into the root folder.
-        if (folder.path.trimmed().isEmpty())
-            return usage(QStringLiteral("--folder needs a value"));
-    }
-    if (args.isEmpty())
-        return usage(QString());
-    const QString command = args.takeFirst();
-    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
-        print(usageText() + QLatin1Char('\n'));
+// Serverart: the backend the runs act on, printed or chosen.
+int cmdServer(Call& call) {
+    Context& ctx = call.ctx();
+    if (call.options.positional.isEmpty()) {
+        print(ctx.chosenServer() + u'\n');
         return kOk;
     }
-    if (command == QLatin1String("--version")) {
-        print(QStringLiteral("marvolingen-cli " MV_VERSION "\n"));
-        return kOk;
-    }
-    if (command == QLatin1String("cipher"))
-        return cmdCipher(args);
-
-    if (const Result<void> prepared = prepareProgramFolder(folder); !prepared) {
-        printError(QStringLiteral("cannot create the program folder %1: %2")
-                       .arg(folder.path, prepared.error()));
+    const int code =
+        ctx.file.writeKey(u"CalDAV"_s, u"Serverart"_s, call.options.positional.first());
+    if (code != 1) {
+        printError(ctx.messages.text(Msg::SaveFailed) + u" ("_s + QString::number(code) + u')');
         return kFailure;
     }
-    if (command == QLatin1String("folder")) {
-        if (!args.isEmpty())
-            return usage(QStringLiteral("folder takes no arguments"));
-        print(QDir::cleanPath(QDir(folder.path.trimmed()).absolutePath()) + QLatin1Char('\n'));
-        return kOk;
-    }
-    Context ctx(folder.path);
-    warnAboutRules(ctx);
-    if (command == QLatin1String("regions"))
-        return cmdRegions(ctx, args);
-    static const QStringList withRegion = {QStringLiteral("days"),
-                                           QStringLiteral("definition-file"), QStringLiteral("ics"),
-                                           QStringLiteral("write"), QStringLiteral("delete-all")};
-    if (withRegion.contains(command)) {
-        if (const auto exit = takeRegionOption(ctx, args))
-            return *exit;
-    }
-    if (command == QLatin1String("days"))
-        return cmdDays(ctx, args);
-    if (command == QLatin1String("definition-file"))
-        return cmdDefinitionFile(ctx, args);
-    if (command == QLatin1String("ics"))
-        return cmdIcs(ctx, args);
-    if (command == QLatin1String("key"))
-        return cmdKey(ctx, args);
-    if (command == QLatin1String("write"))
-        return cmdWrite(ctx, args);
-    if (command == QLatin1String("delete-all"))
-        return cmdDeleteAll(ctx, args);
-    if (command == QLatin1String("groupwise"))
-        return cmdGroupWise(ctx, args);
-    if (command == QLatin1String("caldav"))
-        return cmdCalDav(ctx, args);
-    return usage(QStringLiteral("unknown command: ") + command);
+    return kOk;
+}
+
+QStringList serverIds() {
+    QStringList ids;
+    for (const BackendEntry& backend : backendRegistry())
+        ids << backend.id;
+    return ids;
+}
+
+} // namespace
+
+QList<Command> generalCommands() {
+    const OptionSpec year = yearOption();
+    const OptionSpec region = regionOption();
+    return {
+        {u"folder"_s, u"prints the program folder in use"_s, {}, {}, cmdFolder, Needs::Folder},
+        {u"days"_s,
+         u"prints the day list of the year: date, designation, time, place"_s,
+         {},
+         {year,
+          {u"country"_s, u"C"_s, u"Deutschland, USA or Östereich (default: the stored country)"_s},
+          {u"selection"_s, u"MASK"_s,
+           u"twelve characters of 0 and 1, one a holiday box (default: the stored ones)"_s},
+          {u"format"_s, u"text|tsv"_s,
+           u"aligned columns (default) or one row a line with four tab-separated fields"_s},
+          region},
+         cmdDays},
+        {u"definition-file"_s,
+         u"writes Marvolingen.txt for remote users"_s,
+         {},
+         {year,
+          {u"out"_s, u"DIR"_s,
+           u"the folder (default: the stored \"Definition speichern unter\")"_s},
+          region},
+         cmdDefinitionFile},
+        {u"ics"_s,
+         u"the year as an iCalendar file, as a write run would write it"_s,
+         {},
+         {year, {u"out"_s, u"FILE"_s, u"the file (default and -: standard output)"_s}, region},
+         cmdIcs},
+        {u"regions"_s,
+         u"prints the holiday regions: code and name, tab-separated"_s,
+         {},
+         {},
+         cmdRegions},
+        {u"cipher"_s,
+         u"the settings cipher from standard input to standard output"_s,
+         {{u"encrypt|decrypt"_s, u"the direction"_s, {u"encrypt"_s, u"decrypt"_s}}},
+         {{u"passphrase"_s, u"P"_s, u"the pass phrase (default: the program's own)"_s}},
+         cmdCipher,
+         Needs::Nothing},
+        {u"write"_s,
+         u"writes the year into the calendars of the chosen server (Serverart)"_s,
+         {},
+         {year, region},
+         writeOnChosen},
+        {u"delete-all"_s,
+         u"deletes every Marvolingen entry of the year from the chosen server"_s,
+         {},
+         {year, yesOption(u"the entries are to be deleted"_s), region},
+         deleteAllOnChosen},
+        {u"server"_s,
+         u"prints the server that write and delete-all act on (Serverart), or chooses it"_s,
+         {{serverIds().join(u'|'), u"the server to choose"_s, serverIds(),
+           ArgumentSpec::Count::Optional}},
+         {},
+         cmdServer},
+    };
 }
 
 } // namespace mv::cli

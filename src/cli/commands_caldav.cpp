@@ -12,6 +12,7 @@
 namespace mv::cli {
 
 using namespace mv::caldav;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -32,16 +33,9 @@ QByteArray readStandardInput() {
     return in.readAll();
 }
 
-int caldavSet(Context& ctx, const QStringList& args) {
-    const Options o = parseOptions(
-        args, {QStringLiteral("url"), QStringLiteral("user"), QStringLiteral("ca-file")},
-        {QStringLiteral("password-stdin")});
-    if (!o.error.isEmpty())
-        return usage(o.error);
-    if (!o.positional.isEmpty())
-        return usage(QStringLiteral("unexpected argument: ") + o.positional.first());
-    if (!o.values.contains(QStringLiteral("url")) || !o.values.contains(QStringLiteral("user")))
-        return usage(QStringLiteral("caldav set needs --url URL and --user NAME"));
+int caldavSet(Call& call) {
+    Context& ctx = call.ctx();
+    const Options& o = call.options;
     CalDavSettings s = LoadCalDavSettings(ctx.file);
     s.url = o.values.value(QStringLiteral("url")).trimmed();
     s.user = o.values.value(QStringLiteral("user")).trimmed();
@@ -75,12 +69,8 @@ Result<CalendarList> discover(const Context& ctx, const CalDavSettings& s) {
     return discoverCalendars(**client);
 }
 
-int caldavCalendars(Context& ctx, const QStringList& args) {
-    const Options o = parseOptions(args, {}, {});
-    if (!o.error.isEmpty() || !o.positional.isEmpty())
-        return usage(o.error.isEmpty()
-                         ? QStringLiteral("unexpected argument: ") + o.positional.first()
-                         : o.error);
+int caldavCalendars(Call& call) {
+    Context& ctx = call.ctx();
     const auto calendars = discover(ctx, LoadCalDavSettings(ctx.file));
     if (!calendars) {
         printError(calendars.error());
@@ -93,12 +83,9 @@ int caldavCalendars(Context& ctx, const QStringList& args) {
     return kOk;
 }
 
-int caldavSelect(Context& ctx, const QStringList& args) {
-    const Options o = parseOptions(args, {}, {});
-    if (!o.error.isEmpty())
-        return usage(o.error);
-    if (o.positional.isEmpty())
-        return usage(QStringLiteral("caldav select needs at least one calendar PATH"));
+int caldavSelect(Call& call) {
+    Context& ctx = call.ctx();
+    const Options& o = call.options;
     CalDavSettings s = LoadCalDavSettings(ctx.file);
     // Owner and display name come from the server where it lists the path; a path typed
     // by hand that it does not list is kept as it is.
@@ -129,92 +116,67 @@ int caldavSelect(Context& ctx, const QStringList& args) {
     return kOk;
 }
 
-// One line per calendar: path, login column, entry column.
-class PrintingObserver : public RunObserver {
-public:
-    void targetFinished(const ProcessingRow& row) override {
-        print(tsvRow({row.userId, row.login, row.entry}));
-    }
-};
-
-std::optional<CalDavRunInput> runInput(Context& ctx, const Options& o) {
-    const auto year = ctx.yearFrom(o);
-    if (!year)
-        return std::nullopt;
-    CalDavRunInput in;
-    in.environment = ctx.env;
-    in.messages = ctx.messages;
-    in.language = ctx.settings.language;
-    in.settings = LoadCalDavSettings(ctx.file);
-    in.year = *year;
-    return in;
+// The spellings "caldav write" and "caldav delete-all" name the server; they never act on
+// CalDAV while the settings choose GroupWise.
+bool refusedUnlessChosen(const Call& call) {
+    const Context& ctx = call.ctx();
+    const QString server = ctx.chosenServer();
+    if (server == u"CalDAV"_s)
+        return false;
+    const QString command = call.command->words.section(u' ', 1);
+    printError(ctx.settings.language == Language::English
+                   ? u"The settings choose %1 (Serverart in section [CalDAV]): \"marvolingen-cli "_s
+                     u"%2\" acts on %1, \"caldav set\" chooses CalDAV."_s.arg(server, command)
+                   : u"Die Einstellungen wählen %1 (Serverart im Abschnitt [CalDAV]): "_s
+                     u"\"marvolingen-cli %2\" wirkt auf %1, \"caldav set\" wählt CalDAV."_s.arg(
+                         server, command));
+    return true;
 }
 
-int finishRun(const RunResult& r) {
-    if (r.status != RunStatus::Finished && r.status != RunStatus::Stopped) {
-        printError(r.errorDescription);
-        return kFailure;
-    }
-    if (r.logWritten)
-        print(r.logFilePath + u'\n');
-    else
-        printError(QStringLiteral("warning: the run log was not written: ") + r.logError);
-    if (r.status == RunStatus::Stopped)
-        printError(r.errorDescription);
-    return r.failed() ? kFailure : kOk;
+int caldavWrite(Call& call) {
+    return refusedUnlessChosen(call) ? kFailure : writeOnChosen(call);
 }
 
-int caldavWrite(Context& ctx, const QStringList& args) {
-    const Options o = parseOptions(args, {QStringLiteral("year")}, {});
-    if (!o.error.isEmpty() || !o.positional.isEmpty())
-        return usage(o.error.isEmpty()
-                         ? QStringLiteral("unexpected argument: ") + o.positional.first()
-                         : o.error);
-    auto in = runInput(ctx, o);
-    if (!in)
-        return kUsage;
-    if (in->settings.calendars.isEmpty())
-        printError(ctx.messages.text(Msg::NoUserSelected));
-    in->days = ctx.storedDayList(in->year);
-    PrintingObserver observer;
-    return finishRun(CalDavWriteRun(*in, observer));
-}
-
-int caldavDeleteAll(Context& ctx, const QStringList& args) {
-    const Options o = parseOptions(args, {QStringLiteral("year")}, {QStringLiteral("yes")});
-    if (!o.error.isEmpty() || !o.positional.isEmpty())
-        return usage(o.error.isEmpty()
-                         ? QStringLiteral("unexpected argument: ") + o.positional.first()
-                         : o.error);
-    auto in = runInput(ctx, o);
-    if (!in)
-        return kUsage;
-    if (!o.flags.contains(QStringLiteral("yes"))) {
-        printError(ctx.messages.text(Msg::ConfirmDeleteAll));
-        return usage(QStringLiteral("delete-all deletes only when confirmed with --yes"));
-    }
-    PrintingObserver observer;
-    return finishRun(CalDavDeleteAllRun(*in, observer));
+int caldavDeleteAll(Call& call) {
+    return refusedUnlessChosen(call) ? kFailure : deleteAllOnChosen(call);
 }
 
 } // namespace
 
-int cmdCalDav(Context& ctx, const QStringList& args) {
-    if (args.isEmpty())
-        return usage(QStringLiteral("caldav needs set, calendars, select, write or delete-all"));
-    const QString sub = args.first();
-    const QStringList rest = args.mid(1);
-    if (sub == QLatin1String("set"))
-        return caldavSet(ctx, rest);
-    if (sub == QLatin1String("calendars"))
-        return caldavCalendars(ctx, rest);
-    if (sub == QLatin1String("select"))
-        return caldavSelect(ctx, rest);
-    if (sub == QLatin1String("write"))
-        return caldavWrite(ctx, rest);
-    if (sub == QLatin1String("delete-all"))
-        return caldavDeleteAll(ctx, rest);
-    return usage(QStringLiteral("unknown caldav command: ") + sub);
+QList<Command> calDavCommands() {
+    const OptionSpec year = yearOption();
+    return {
+        {u"caldav set"_s,
+         u"stores the CalDAV connection and chooses CalDAV (Serverart)"_s,
+         {},
+         {{u"url"_s, u"URL"_s, u"any URL of the server (https, or http to this machine)"_s,
+           OptionSpec::Use::Required},
+          {u"user"_s, u"NAME"_s, u"the service account"_s, OptionSpec::Use::Required},
+          {u"password-stdin"_s,
+           {},
+           u"reads the password from standard input (without its line end)"_s},
+          {u"ca-file"_s, u"FILE"_s, u"PEM file of a private certificate authority"_s}},
+         caldavSet},
+        {u"caldav calendars"_s,
+         u"lists the calendars the account sees: path, owner, display name"_s,
+         {},
+         {},
+         caldavCalendars},
+        {u"caldav select"_s,
+         u"replaces the selected calendars that write and delete-all act on"_s,
+         {{u"PATH"_s,
+           u"a calendar path as caldav calendars lists it"_s,
+           {},
+           ArgumentSpec::Count::OneOrMore}},
+         {},
+         caldavSelect},
+        {u"caldav write"_s, u"write, while the settings choose CalDAV"_s, {}, {year}, caldavWrite},
+        {u"caldav delete-all"_s,
+         u"delete-all, while the settings choose CalDAV"_s,
+         {},
+         {year, yesOption(u"the entries are to be deleted"_s)},
+         caldavDeleteAll},
+    };
 }
 
 } // namespace mv::cli

@@ -8,12 +8,9 @@
 
 namespace mv::cli {
 
-int cmdIcs(Context& ctx, const QStringList& args) {
-    const Options o = parseOptions(args, {QStringLiteral("year"), QStringLiteral("out")}, {});
-    if (!o.error.isEmpty() || !o.positional.isEmpty())
-        return usage(o.error.isEmpty()
-                         ? QStringLiteral("unexpected argument: ") + o.positional.first()
-                         : o.error);
+int cmdIcs(Call& call) {
+    Context& ctx = call.ctx();
+    const Options& o = call.options;
     const bool english = ctx.settings.language == Language::English;
     // Without its folder the settings would silently be the defaults.
     if (!QDir(ctx.env.programFolder).exists()) {

@@ -4,41 +4,34 @@
 
 namespace mv::cli {
 
-int cmdRegions(Context& ctx, const QStringList& args) {
-    if (!args.isEmpty())
-        return usage(QStringLiteral("regions takes no arguments"));
+int cmdRegions(Call& call) {
     QString out;
-    for (const HolidayRegion& r : ctx.settings.rules->regions())
+    for (const HolidayRegion& r : call.ctx().settings.rules->regions())
         out += tsvRow({r.code, r.name});
     print(out);
     return kOk;
 }
 
-std::optional<int> takeRegionOption(Context& ctx, QStringList& args) {
-    std::optional<QString> code;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == u"--region") {
-            if (i + 1 >= args.size())
-                return usage(QStringLiteral("option --region needs a value"));
-            code = args[i + 1];
-            args.remove(i, 2);
-            --i;
-        } else if (args[i].startsWith(QLatin1String("--region="))) {
-            code = args[i].mid(9);
-            args.remove(i);
-            --i;
-        }
-    }
-    if (!code)
+OptionSpec regionOption() {
+    return {QStringLiteral("region"), QStringLiteral("CODE"),
+            QStringLiteral("the holiday region, see regions (default: the stored one; another "
+                           "one starts from its statutory days)")};
+}
+
+std::optional<int> applyRegionOption(Call& call) {
+    const auto given = call.options.values.constFind(QStringLiteral("region"));
+    if (given == call.options.values.constEnd())
         return std::nullopt;
-    if (!ctx.settings.rules->hasRegion(*code)) {
+    Settings& settings = call.ctx().settings;
+    if (!settings.rules->hasRegion(*given)) {
         QStringList codes;
-        for (const HolidayRegion& r : ctx.settings.rules->regions())
+        for (const HolidayRegion& r : settings.rules->regions())
             codes << r.code;
         return usage(QStringLiteral("unknown region: %1 (valid: %2)")
-                         .arg(*code, codes.join(QStringLiteral(", "))));
+                         .arg(*given, codes.join(QStringLiteral(", "))),
+                     call.command);
     }
-    ctx.settings.chooseRegion(*code);
+    settings.chooseRegion(*given);
     return std::nullopt;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "cli/command.h"
 #include "core/calendar/daylist.h"
+#include "core/runs/run.h"
 #include "core/settings/profilefile.h"
 #include "core/settings/settings.h"
 #include "core/ui/environment.h"
@@ -17,23 +19,12 @@ inline constexpr int kOk = 0;
 inline constexpr int kFailure = 1;
 inline constexpr int kUsage = 2;
 
-struct Options {
-    QMap<QString, QString> values;
-    QStringList flags;
-    QStringList positional;
-    QString error;
-};
-
-Options parseOptions(const QStringList& args, const QStringList& withValue,
-                     const QStringList& flags);
-
 // One tab-separated line: tabs and line ends inside a field become blanks, so that the
 // row keeps exactly its fields.
 QString tsvRow(const QStringList& fields);
 
 void print(const QString& text);      // UTF-8 to standard output
 void printError(const QString& text); // UTF-8 line to standard error
-int usage(const QString& problem);
 
 // The program folder with its settings, loaded as the window loads them.
 struct Context {
@@ -49,18 +40,27 @@ struct Context {
     HolidayBoxes boxesFor(const Country& country) const;
     DayListInput dayListInput(int year, const Country& country, const HolidayBoxes& boxes) const;
     DayList storedDayList(int year) const;
+    // Serverart: the id of the backend the runs act on.
+    QString chosenServer() const;
 };
 
-int cmdKey(Context& ctx, const QStringList& args);
-int cmdWrite(Context& ctx, const QStringList& args);
-int cmdDeleteAll(Context& ctx, const QStringList& args);
-int cmdGroupWise(Context& ctx, const QStringList& args);
-int cmdIcs(Context& ctx, const QStringList& args);
-int cmdCalDav(Context& ctx, const QStringList& args);
-int cmdRegions(Context& ctx, const QStringList& args);
-// Takes --region CODE out of args and chooses the region; an exit code on a usage error.
-std::optional<int> takeRegionOption(Context& ctx, QStringList& args);
-// Broken lines of the own rule file and an unknown stored region, once a run.
+int cmdIcs(Call& call);
+int cmdRegions(Call& call);
+
+// --region CODE of days, ics, definition-file, write and delete-all.
+OptionSpec regionOption();
+// Chooses the region given with --region for this call; an exit code on a usage error.
+std::optional<int> applyRegionOption(Call& call);
+// Broken lines of the own rule file and an unknown stored region, once a call.
 void warnAboutRules(const Context& ctx);
+
+// The runs of each server; write and delete-all choose one by the settings.
+// write and delete-all on the backend the settings choose.
+int writeOnChosen(Call& call);
+int deleteAllOnChosen(Call& call);
+
+// A write or delete-all run of the year on a backend: the one the settings choose (its id
+// empty) or the one named; its selected targets, one line each, then the log file.
+int runOnBackend(Context& ctx, RunKind kind, int year, const QString& backendId = {});
 
 } // namespace mv::cli

@@ -21,6 +21,7 @@
 #include <QtTest>
 
 using namespace mv;
+using namespace Qt::StringLiterals;
 using namespace mv::caldav;
 
 namespace {
@@ -103,7 +104,12 @@ private slots:
             mvtest::addRow(further, rows({"24.06.*", "Betriebsfest", "08:00 - 12:00", "Kantine"}));
         for (int run = 0; run < 2; ++run) {
             button("cmdEintragen")->click();
-            QCOMPARE(p.boxes.shown.size(), 0);
+            // carol's calendar may only be read: one box says so and where the reasons are.
+            QCOMPARE(p.boxes.shown.size(), run + 1);
+            QCOMPARE(p.boxes.last().icon, QMessageBox::Warning);
+            QVERIFY2(p.boxes.last().text.contains(u"1 von 2 Kalendern"_s),
+                     qPrintable(p.boxes.last().text));
+            QVERIFY(p.boxes.last().text.contains(u"PR-"_s));
             QCOMPARE(mvtest::joinedRows(list("lvVerarbeitung")),
                      rows({"/alice/home/|OK|OK", "/carol/cal/|OK|--"}));
             QVERIFY(!p.get<QLabel>(QStringLiteral("lblBezeichnung"))->isVisible());
@@ -257,7 +263,9 @@ private slots:
         QVERIFY(p.get<QTreeWidget>(QStringLiteral("lvListe"))->topLevelItemCount() > kInFlight);
         QCOMPARE(p.boxes.shown.size(), 1);
         QCOMPARE(p.boxes.last().icon, QMessageBox::Critical);
-        QCOMPARE(p.boxes.last().text, loginRefusedText(Language::German));
+        // The login message first, then how much failed and where the log is.
+        QCOMPARE(p.boxes.last().text.section(u'\n', 0, 0), loginRefusedText(Language::German));
+        QVERIFY(p.boxes.last().text.contains(u"1 von 1 Kalendern"_s));
         QCOMPARE(mvtest::joinedRows(p.get<QTreeWidget>(QStringLiteral("lvVerarbeitung"))),
                  rows({"/alice/first/|OK|--"}));
         QCOMPARE(revoking.objects(QStringLiteral("alice"), QStringLiteral("second")).size(), 0);

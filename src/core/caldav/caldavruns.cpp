@@ -117,6 +117,7 @@ Result<std::unique_ptr<Client>, StartFailure> connect(const CalDavRunInput& in) 
     if (!client) {
         StartFailure f;
         f.description = client.error();
+        f.text = f.description;
         return f;
     }
     if (!in.settings.calendars.isEmpty()) {
@@ -125,6 +126,7 @@ Result<std::unique_ptr<Client>, StartFailure> connect(const CalDavRunInput& in) 
             StartFailure f;
             f.number = 401;
             f.description = check.problem;
+            f.text = f.description;
             return f;
         }
     }

@@ -47,6 +47,7 @@ public:
     explicit CalDavBackend(CalDavRunInput base);
     QString id() const override;
     QList<RunTarget> selectedTargets() const override;
+    Msg removeDayQuestion() const override { return Msg::ConfirmDeleteEntryServer; }
     Result<std::unique_ptr<RunBackend>, StartFailure> start(RunKind kind, const RunRequest& request,
                                                             RunObserver& observer) override;
     // Every calendar is searched; the calendars that failed are named in `problem`, one a

@@ -270,6 +270,7 @@ StartFailure startFailure(const gw::Error& e) {
     f.description = e.description();
     f.source = e.source();
     f.cause = e.cause();
+    f.text = errorLine(e.number(), e.description());
     return f;
 }
 

@@ -37,6 +37,7 @@ struct StartFailure {
     QString description;
     QString source;
     QString cause;
+    QString text; // the failure as the user reads it
 };
 
 // The removal of one further day from every target's calendar.
@@ -69,6 +70,8 @@ public:
     // the observer; a failure ends the run before the first target.
     virtual Result<std::unique_ptr<RunBackend>, StartFailure>
     start(RunKind kind, const RunRequest& request, RunObserver& observer) = 0;
+    // The question before a further day is removed from the list and the calendars.
+    virtual Msg removeDayQuestion() const { return Msg::ConfirmDeleteEntry; }
     // The program's entries of one further day leave every target's calendar.
     virtual RemoveDayResult removeDay(const RunRequest& request, const DayEntry& furtherDay) = 0;
 };

@@ -3,6 +3,9 @@
 #include "core/runs/backend.h"
 #include "core/runs/runlog.h"
 
+#include <QDir>
+
+#include <algorithm>
 #include <optional>
 
 namespace mv {
@@ -26,6 +29,11 @@ private:
     RunResult& result_;
 };
 
+void report(RunResult& result, RunObserver& observer, const RunFailure& failure) {
+    result.failures.append(failure);
+    observer.failed(failure);
+}
+
 // True when the backend ended the run after the target just finished.
 bool stopsAfterTarget(const RunBackend& backend, RunResult& result) {
     const std::optional<RunError> stop = backend.stopped();
@@ -47,6 +55,7 @@ void failStart(RunResult& result, const StartFailure& f) {
     result.errorDescription = f.description;
     result.errorSource = f.source;
     result.errorCause = f.cause;
+    result.errorText = f.text;
 }
 
 RunPlan planOf(const RunRequest& request) {
@@ -56,6 +65,16 @@ RunPlan planOf(const RunRequest& request) {
     plan.targets = request.targets;
     plan.year = request.year;
     return plan;
+}
+
+QString failureSummary(const RunResult& r, const MessageTable& messages) {
+    const QString targets = QString::number(r.failedTargets());
+    const QString tried = QString::number(qMax(r.targetsTried, r.failedTargets()));
+    const QString entries = QString::number(r.failedEntries());
+    if (r.logWritten)
+        return messages[Msg::RunFailures].arg(targets, tried, entries,
+                                              QDir::toNativeSeparators(r.logFilePath));
+    return messages[Msg::RunFailuresNoLog].arg(targets, tried, entries);
 }
 
 } // namespace
@@ -100,6 +119,47 @@ Notice noGroupWiseNotice(const MessageTable& messages, const QString& cause) {
     return Notice{text, QString::fromLatin1(kAppTitle), Notice::Icon::Critical};
 }
 
+int RunResult::failedTargets() const {
+    QStringList targets;
+    for (const RunFailure& f : failures)
+        if (!targets.contains(f.target))
+            targets.append(f.target);
+    return int(targets.size());
+}
+
+int RunResult::failedEntries() const {
+    return int(std::count_if(failures.begin(), failures.end(),
+                             [](const RunFailure& f) { return !f.what.isEmpty(); }));
+}
+
+std::optional<Notice> runEndNotice(const RunResult& r, const MessageTable& messages) {
+    const QString title = QString::fromLatin1(kAppTitle);
+    if (r.status == RunStatus::NoGroupWise)
+        return std::nullopt;
+    const QString logProblem =
+        r.logFailed() ? messages[Msg::FileNotCreated] + QStringLiteral("\n") + r.logError
+                      : QString();
+    const auto withLogProblem = [&logProblem](QString text) {
+        if (!logProblem.isEmpty())
+            text += QStringLiteral("\n") + logProblem;
+        return text;
+    };
+    if (r.status != RunStatus::Finished) {
+        QString text = r.errorText.isEmpty() ? r.errorDescription : r.errorText;
+        if (text.isEmpty())
+            text = errorLine(r.errorNumber, r.errorDescription);
+        if (r.status == RunStatus::Stopped && !r.failures.isEmpty())
+            text += QStringLiteral("\n") + failureSummary(r, messages);
+        return Notice{withLogProblem(text), title, Notice::Icon::Critical};
+    }
+    if (r.anyFailure)
+        return Notice{withLogProblem(failureSummary(r, messages)), title,
+                      Notice::Icon::Exclamation};
+    if (!logProblem.isEmpty())
+        return Notice{logProblem, title, Notice::Icon::Exclamation};
+    return std::nullopt;
+}
+
 Notice RunResult::noGroupWiseNotice(const MessageTable& messages) const {
     return mv::noGroupWiseNotice(messages, errorCause);
 }
@@ -126,6 +186,7 @@ void executeWriteRun(const RunPlan& plan, RunBackend& backend, RunObserver& obse
 
     for (const RunTarget& target : plan.targets) {
         ProcessingRow row{target.name, {}, {}};
+        ++result.targetsTried;
         observer.targetStarted(target.name);
         append(QString::fromLatin1(kUserSeparator));
         append(target.name);
@@ -139,6 +200,7 @@ void executeWriteRun(const RunPlan& plan, RunBackend& backend, RunObserver& obse
             append(msg[Msg::NoLogin]);
             append(errorLine(e.number, e.description));
             result.anyFailure = true;
+            report(result, observer, {target.name, {}, errorLine(e.number, e.description)});
             done += int(plan.days.size());
             observer.progress(done, total);
             result.rows.append(row);
@@ -181,6 +243,9 @@ void executeWriteRun(const RunPlan& plan, RunBackend& backend, RunObserver& obse
                 lastFailed = i;
                 append(head + msg[Msg::EntryNotWritten]);
                 append(errorLine(outcome[i]->number, outcome[i]->description));
+                report(result, observer,
+                       {target.name, day.date + QStringLiteral(", ") + day.designation,
+                        errorLine(outcome[i]->number, outcome[i]->description)});
             } else {
                 append(head + msg[Msg::EntryWritten]);
             }
@@ -216,6 +281,7 @@ void executeDeleteAllRun(const RunPlan& plan, RunBackend& backend, RunObserver& 
     backend.begin(plan);
     for (const RunTarget& target : plan.targets) {
         ProcessingRow row{target.name, {}, {}};
+        ++result.targetsTried;
         observer.targetStarted(target.name);
         std::unique_ptr<RunCalendar> calendar;
         try {
@@ -229,6 +295,7 @@ void executeDeleteAllRun(const RunPlan& plan, RunBackend& backend, RunObserver& 
             observer.loginResult(target.name, false);
             append(msg[Msg::NoLogin]);
             result.anyFailure = true;
+            report(result, observer, {target.name, {}, msg[Msg::NoLogin]});
         } else {
             append(msg[Msg::LoginOk]);
             row.login = kOk;
@@ -256,6 +323,8 @@ void executeDeleteAllRun(const RunPlan& plan, RunBackend& backend, RunObserver& 
                 row.entry = kFailed;
                 append(errorLine(failure->number, failure->description));
                 result.anyFailure = true;
+                report(result, observer,
+                       {target.name, QString(), errorLine(failure->number, failure->description)});
             } else if (deletions.isEmpty()) {
                 row.entry = QStringLiteral("N/A");
                 append(QString::fromUtf8(kNothingFound));
@@ -270,6 +339,7 @@ void executeDeleteAllRun(const RunPlan& plan, RunBackend& backend, RunObserver& 
                     append(d.subject + QStringLiteral(": ") + msg[Msg::EntryNotDeleted]);
                     row.entry = kFailed;
                     result.anyFailure = true;
+                    report(result, observer, {target.name, d.subject, msg[Msg::EntryNotDeleted]});
                 }
             }
         }

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace mv {
 
@@ -24,6 +25,13 @@ struct ProcessingRow {
     // write run: "OK", "--" or "" after a failed login; delete-all: "N/A", "DEL", "--", or ""
     QString entry;
     friend bool operator==(const ProcessingRow&, const ProcessingRow&) = default;
+};
+
+// A login, a day or a deletion that failed, and why, as the log tells it.
+struct RunFailure {
+    QString target;
+    QString what; // "date, designation" of a day, the subject of an entry; empty: the login
+    QString reason;
 };
 
 // What a run reports while it works, in its own terms. The window maps it onto
@@ -64,6 +72,8 @@ public:
         Q_UNUSED(number)
         Q_UNUSED(ok)
     }
+    // Told for each failed login, day or deletion, before its target finishes.
+    virtual void failed(const RunFailure& failure) { Q_UNUSED(failure) }
     virtual void targetFinished(const ProcessingRow& row) { Q_UNUSED(row) }
     // Units of work done so far: days × targets in the write run, targets in delete-all.
     virtual void progress(int done, int total) {
@@ -88,12 +98,18 @@ struct RunResult {
     QString errorDescription;
     QString errorSource;
     QString errorCause; // NoGroupWise: why the store refused, when it exists
+    QString errorText;  // Aborted: the failure as the user reads it
     QString runLog;     // lines ended by CR LF
     QList<ProcessingRow> rows;
     QString logFilePath; // set when a log file was written
     bool logWritten = false;
     QString logError;        // why the log file could not be written
     bool anyFailure = false; // a login, a day or a deletion failed
+    QList<RunFailure> failures;
+    int targetsTried = 0; // targets the run reached
+
+    int failedTargets() const;
+    int failedEntries() const; // days or deletions, logins not counted
 
     bool failed() const { return status != RunStatus::Finished || anyFailure || logFailed(); }
     bool logFailed() const {
@@ -102,6 +118,11 @@ struct RunResult {
     // The MsgNoGroupWise box (critical, "Marvolingen") in the given table's language.
     Notice noGroupWiseNotice(const MessageTable& messages) const;
 };
+
+// The one box at the end of a run, when there is anything to tell: why it stopped, how many
+// calendars and entries failed and where the reasons are, that the log file is missing.
+// NoGroupWise is the caller's (MsgNoGroupWise).
+std::optional<Notice> runEndNotice(const RunResult& result, const MessageTable& messages);
 
 // MsgNoGroupWise, followed on a line of its own by the cause when there is one.
 Notice noGroupWiseNotice(const MessageTable& messages, const QString& cause);

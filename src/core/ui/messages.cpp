@@ -93,6 +93,14 @@ constexpr Texts kTexts[] = {
     {"Die Datei \"%1\" konnte nicht erstellt werden: Der Ordner existiert nicht.",
      "Cannot create the file \"%1\": the folder does not exist."},
     {"Die Datei \"%1\" konnte nicht erstellt werden: %2", "Cannot create the file \"%1\": %2"},
+    {"Der Lauf ist nicht vollständig: %1 von %2 Kalendern mit Fehlern, %3 Einträge nicht "
+     "geschrieben oder gelöscht. Die Gründe stehen in der Protokolldatei %4",
+     "The run did not complete: %1 of %2 calendars with failures, %3 entries not written or "
+     "deleted. The reasons are in the log file %4"},
+    {"Der Lauf ist nicht vollständig: %1 von %2 Kalendern mit Fehlern, %3 Einträge nicht "
+     "geschrieben oder gelöscht.",
+     "The run did not complete: %1 of %2 calendars with failures, %3 entries not written or "
+     "deleted."},
 };
 static_assert(std::size(kTexts) == static_cast<size_t>(Msg::Count_));
 

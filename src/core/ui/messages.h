@@ -74,6 +74,9 @@ enum class Msg {
     IcalTimeUnreadable, // %1 the time, %2 date and designation
     IcalNoFolder,       // %1 the file
     IcalFileNotWritten, // %1 the file, %2 the reason
+    // The end of a run with failures.
+    RunFailures,      // %1 failed targets, %2 targets, %3 failed days or entries, %4 the log file
+    RunFailuresNoLog, // %1 failed targets, %2 targets, %3 failed days or entries
     Count_
 };
 

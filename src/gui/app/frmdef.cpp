@@ -85,7 +85,7 @@ void frmDef::connectHandlers() {
         [this] { return QString::number(selectedYear_); },
         [this] { return appearance_->activeDefault(); },
         [this](const DayEntry& day) { return cmdLöschen_GroupWise(day); },
-        [this] { return calDavChosen() ? Msg::ConfirmDeleteEntryServer : Msg::ConfirmDeleteEntry; },
+        [this] { return chosenBackend()->removeDayQuestion(); },
     });
 
     for (QTreeWidget* list : {lvListe_, lstAddressBookEntries_, lvAdressen_})

@@ -5,6 +5,7 @@
 #include "core/calendar/holidaytables.h"
 #include "core/groupwise/groupwise.h"
 #include "core/groupwise/runsnotice.h"
+#include "core/runs/backend.h"
 #include "core/settings/addressrow.h"
 #include "core/ui/environment.h"
 #include "core/ui/messages.h"
@@ -150,10 +151,13 @@ private:
     // Fills lvAdressen from the stored selection of the server kind in use.
     void showServerSelection();
     void cmdListAdressen_CalDav();
-    void cmdEintragen_CalDav();
-    void cmddeleteall_CalDav(int year);
-    bool cmdLöschen_CalDav(const DayEntry& day, int year);
     void cmdBenutzerSpeichern_CalDav();
+
+    // The runs on the backend the settings choose (registry), for the selected targets.
+    std::unique_ptr<CalendarBackend> chosenBackend() const;
+    RunRequest runRequest() const;
+    // The one box at the end of a run, or MsgNoGroupWise.
+    void finishRun(const RunResult& result);
 
     QString msg(Msg m) const { return messages_.text(m); }
     int box(QMessageBox::Icon icon, const QString& title, const QString& text,

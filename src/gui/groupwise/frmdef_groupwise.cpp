@@ -1,9 +1,12 @@
-// The GroupWise side of the main window: address book, runs, trusted application key.
+// The calendar side of the main window: the address book, the runs on the chosen backend,
+// the trusted application key.
 #include "gui/app/frmdef.h"
 
+#include "core/backends/registry.h"
 #include "core/groupwise/addressbookread.h"
 #include "core/groupwise/keyactions.h"
 #include "core/groupwise/runs.h"
+#include "core/settings/profilefile.h"
 #include "gui/app/treerows.h"
 #include "gui/app/waitcursor.h"
 #include "gui/runs/runview.h"
@@ -38,12 +41,6 @@ QMessageBox::Icon boxIcon(Notice::Icon icon) {
         break;
     }
     return QMessageBox::NoIcon;
-}
-
-// A run log that could not be written: the file message and the reason.
-Notice logNotWritten(const MessageTable& messages, const RunResult& r) {
-    return Notice{messages[Msg::FileNotCreated] + QStringLiteral("\n") + r.logError,
-                  QString::fromLatin1(kAppTitle), Notice::Icon::Exclamation};
 }
 
 // Calls a function whenever the watched widget gains the focus, once the focus has settled.
@@ -206,28 +203,18 @@ void frmDef::cmdEintragen_Click() {
     if (gwBusy_)
         return;
     GroupWiseBusy busy(*this);
-    if (calDavChosen()) {
-        cmdEintragen_CalDav();
-        return;
-    }
     WaitCursor wait;
     RunView view({lvVerarbeitung_, lblName_, lblDatum_, lblBezeichnung_}, messages_,
                  [this](const Notice& n) { showNotice(n); });
-
-    WriteRunInput in;
-    in.environment = env_;
-    in.messages = messages_;
-    in.users = selectedAddresses();
-    in.buildDayList = [this] {
+    RunRequest request = runRequest();
+    request.year = selectedYear_;
+    request.buildDayList = [this] {
         showDayList();
         return dayRows(lvListe_);
     };
-    const RunResult r = WriteRun(in, view);
+    const RunResult r = runWrite(*chosenBackend(), request, view);
     wait.release();
-    if (r.status == RunStatus::NoGroupWise)
-        noGroupWise(r.noGroupWiseNotice(messages_));
-    else if (r.logFailed())
-        showNotice(logNotWritten(messages_, r));
+    finishRun(r);
 }
 
 void frmDef::cmddeleteall_Click() {
@@ -242,25 +229,14 @@ void frmDef::cmddeleteall_Click() {
     if (box(QMessageBox::NoIcon, msg(Msg::TitleConfirm), msg(Msg::ConfirmDeleteAll),
             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    if (calDavChosen()) {
-        cmddeleteall_CalDav(*year);
-        return;
-    }
     WaitCursor wait;
     RunView view({lvVerarbeitung_, lblName_, lblDatum_, lblBezeichnung_}, messages_,
                  [this](const Notice& n) { showNotice(n); });
-
-    DeleteAllInput in;
-    in.environment = env_;
-    in.messages = messages_;
-    in.users = selectedAddresses();
-    in.yearText = QString::number(*year);
-    const RunResult r = DeleteAllRun(in, view);
+    RunRequest request = runRequest();
+    request.year = *year;
+    const RunResult r = runDeleteAll(*chosenBackend(), request, view);
     wait.release();
-    if (r.status == RunStatus::NoGroupWise)
-        noGroupWise(r.noGroupWiseNotice(messages_));
-    else if (r.logFailed())
-        showNotice(logNotWritten(messages_, r));
+    finishRun(r);
 }
 
 void frmDef::cmdTAppErzeugen_Click() {
@@ -298,26 +274,46 @@ bool frmDef::cmdLöschen_GroupWise(const DayEntry& day) {
     const auto year = checkedYear();
     if (!year)
         return false;
-    if (calDavChosen())
-        return cmdLöschen_CalDav(day, *year);
     WaitCursor wait;
-    DeleteDayInput in;
-    in.environment = env_;
-    in.users = users;
-    in.furtherDay = day;
-    in.yearText = QString::number(*year);
-    const DeleteDayResult r = DeleteFurtherDayEntries(in);
+    RunRequest request = runRequest();
+    request.year = *year;
+    const RemoveDayResult r = chosenBackend()->removeDay(request, day);
     wait.release();
     switch (r.status) {
-    case DeleteDayResult::Status::Done:
+    case RemoveDayResult::Status::Done:
         return true;
-    case DeleteDayResult::Status::NoGroupWise:
-        noGroupWise(noGroupWiseNotice(messages_, r.errorCause));
+    case RemoveDayResult::Status::NoGroupWise:
+        noGroupWise(noGroupWiseNotice(messages_, r.cause));
         return false;
-    case DeleteDayResult::Status::Failed:
+    case RemoveDayResult::Status::Failed:
+        // The further day stays, so that the removal can be tried again.
+        if (!r.problem.isEmpty())
+            showNotice({r.problem, QString::fromLatin1(kAppTitle), Notice::Icon::Critical});
         break;
     }
     return false;
+}
+
+std::unique_ptr<CalendarBackend> frmDef::chosenBackend() const {
+    return mv::chosenBackend(BackendSetup{env_, currentLanguage_},
+                             ProfileFile(env_.settingsPath()));
+}
+
+RunRequest frmDef::runRequest() const {
+    RunRequest request;
+    request.environment = env_;
+    request.messages = messages_;
+    request.language = currentLanguage_;
+    for (const AddressRow& row : selectedAddresses())
+        request.targets.append(RunTarget{row.userId, row.postOffice});
+    return request;
+}
+
+void frmDef::finishRun(const RunResult& r) {
+    if (r.status == RunStatus::NoGroupWise)
+        noGroupWise(r.noGroupWiseNotice(messages_));
+    else if (const auto notice = runEndNotice(r, messages_))
+        showNotice(*notice);
 }
 
 } // namespace mv

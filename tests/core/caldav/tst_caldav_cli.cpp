@@ -209,7 +209,11 @@ private slots:
         const Run r = cli(dir.path(), {QStringLiteral("caldav"), QStringLiteral("write"),
                                        QStringLiteral("--year"), QStringLiteral("2026")});
         QCOMPARE(r.code, 1);
-        QCOMPARE(r.err, loginRefusedText(Language::German) + u'\n');
+        // The failed calendar with its reason, then the one login message.
+        const QStringList errLines = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(errLines.size(), 2);
+        QVERIFY2(errLines[0].startsWith(QStringLiteral("/alice/first/: ")), qPrintable(r.err));
+        QCOMPARE(errLines[1], loginRefusedText(Language::German));
         const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], QStringLiteral("/alice/first/\tOK\t--"));

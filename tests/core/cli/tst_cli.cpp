@@ -1,4 +1,6 @@
 #include "core/settings/codepage.h"
+#include "core/settings/profilefile.h"
+#include "core/settings/settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,6 +42,44 @@ void writeIni(const QString& folder, const QString& text) {
     QFile f(folder + u"/Feiertage.ini"_s);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(mv::toCp1252(QString(text).replace(u"\n"_s, u"\r\n"_s)));
+}
+
+// The stored users of a folder: user ID, kind, domain, post office.
+QStringList storedUsers(const QString& folder) {
+    const mv::Settings s =
+        mv::LoadSettings(mv::ProfileFile(folder + u"/Feiertage.ini"_s), QDate(2026, 1, 1), u""_s);
+    QStringList rows;
+    for (const mv::AddressRow& u : s.users)
+        rows << QStringList{u.userId, u.kind, u.domain, u.postOffice}.join(u'\t');
+    return rows;
+}
+
+// The command lines that --help lists.
+QStringList listedCommands() {
+    const Result r = cli(QDir::tempPath(), {u"--help"_s});
+    QStringList commands;
+    bool inList = false;
+    for (const QString& line : r.out.split(u'\n')) {
+        if (line == u"Commands:"_s)
+            inList = true;
+        else if (line.isEmpty())
+            inList = false;
+        else if (inList && !line.startsWith(u"      "_s))
+            commands << line.trimmed();
+    }
+    return commands;
+}
+
+// A manual page's text as it reads: fonts, escapes and non-breaking marks taken out.
+QString manualText(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(f.readAll());
+    static const QRegularExpression fonts(u"\\\\f[BIRP]"_s);
+    text.remove(fonts);
+    text.replace(u"\\-"_s, u"-"_s).remove(u"\\&"_s).remove(u"\\%"_s);
+    return text;
 }
 
 } // namespace
@@ -140,6 +180,27 @@ private slots:
                                 << "unknown option";
         QTest::newRow("command") << QStringList{u"holidays"_s} << "unknown command";
         QTest::newRow("cipher verb") << QStringList{u"cipher"_s, u"rot13"_s} << "cipher";
+        QTest::newRow("value missing")
+            << QStringList{u"days"_s, u"--year"_s} << "option --year needs a value";
+        QTest::newRow("argument left over")
+            << QStringList{u"definition-file"_s, u"out"_s} << "unexpected argument: out";
+        QTest::newRow("group alone")
+            << QStringList{u"groupwise"_s}
+            << "groupwise needs init, address-book, select, entries or remove-application";
+        QTest::newRow("group command")
+            << QStringList{u"caldav"_s, u"sync"_s} << "unknown caldav command: sync";
+        QTest::newRow("required option")
+            << QStringList{u"key"_s, u"create"_s} << "key needs --domain PATH";
+        QTest::newRow("required options")
+            << QStringList{u"caldav"_s, u"set"_s, u"--user"_s, u"svc"_s}
+            << "caldav set needs --url URL and --user NAME";
+        QTest::newRow("no user") << QStringList{u"groupwise"_s, u"select"_s}
+                                 << "groupwise select needs at least one USER[@POSTOFFICE]";
+        QTest::newRow("server no backend has")
+            << QStringList{u"server"_s, u"Exchange"_s} << "server needs GroupWise or CalDAV";
+        QTest::newRow("option of another command")
+            << QStringList{u"write"_s, u"--post-office"_s, u"PO-NORD"_s}
+            << "unknown option: --post-office";
     }
     void usageErrors() {
         QFETCH(QStringList, args);
@@ -149,6 +210,76 @@ private slots:
         QCOMPARE(r.code, 2);
         QVERIFY2(r.err.contains(stderrText), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
+    }
+
+    // Help from the declarations: on standard output, exit 0, before any option is checked,
+    // with the command line and every option of the command.
+    void help_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QStringList>("mentions");
+        QTest::newRow("program")
+            << QStringList{u"--help"_s} << u"usage: marvolingen-cli [--folder DIR] COMMAND"_s
+            << QStringList{u"  groupwise remove-application NAME --yes\n"_s,
+                           u"  groupwise entries USER [--year Y] [--post-office PO]\n"_s,
+                           u"  groupwise select USER[@POSTOFFICE]...\n"_s,
+                           u"  caldav delete-all [--year Y] --yes\n"_s, u"--folder DIR"_s};
+        QTest::newRow("days") << QStringList{u"days"_s, u"--help"_s}
+                              << u"usage: marvolingen-cli [--folder DIR] days [--year Y] "_s
+                                 u"[--country C] [--selection MASK] [--format text|tsv] "_s
+                                 u"[--region CODE]\n"_s
+                              << QStringList{
+                                     u"\n  --year Y "_s,         u"\n  --country C "_s,
+                                     u"\n  --selection MASK "_s, u"\n  --format text|tsv "_s,
+                                     u"\n  --region CODE "_s,    u"\n  --help, -h "_s};
+        QTest::newRow("sub-command, short")
+            << QStringList{u"caldav"_s, u"set"_s, u"-h"_s}
+            << u"usage: marvolingen-cli [--folder DIR] caldav set --url URL --user NAME "_s
+               u"[--password-stdin] [--ca-file FILE]\n"_s
+            << QStringList{u"\n  --url URL "_s, u"\n  --password-stdin "_s,
+                           u"\n  --ca-file FILE "_s};
+        QTest::newRow("entries")
+            << QStringList{u"groupwise"_s, u"entries"_s, u"--help"_s}
+            << u"usage: marvolingen-cli [--folder DIR] groupwise entries USER "_s
+            << QStringList{u"\nArguments:\n  USER "_s, u"\n  --post-office PO "_s};
+        QTest::newRow("after a bad option")
+            << QStringList{u"days"_s, u"--colour"_s, u"--help"_s}
+            << u"usage: marvolingen-cli [--folder DIR] days "_s << QStringList{};
+        QTest::newRow("group") << QStringList{u"groupwise"_s, u"--help"_s}
+                               << u"usage: marvolingen-cli [--folder DIR] groupwise COMMAND"_s
+                               << QStringList{u"  groupwise init [--demo] [--version 7.0|6.5]\n"_s,
+                                              u"  groupwise remove-application NAME --yes\n"_s};
+    }
+    void help() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, start);
+        QFETCH(QStringList, mentions);
+        QTemporaryDir dir;
+        const Result r = cli(dir.path(), args);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, QString());
+        QVERIFY2(r.out.startsWith(start), qPrintable(r.out));
+        for (const QString& text : mentions)
+            QVERIFY2(r.out.contains(text), qPrintable(text));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{});
+    }
+
+    // The manual page and the README show every command as --help does.
+    void commandsDocumented() {
+        const QStringList commands = listedCommands();
+        QVERIFY(commands.size() > 10);
+        const QString manual =
+            manualText(QStringLiteral(MV_SOURCE_DIR "/data/marvolingen-cli.1.in"));
+        const QStringList manualLines = manual.split(u'\n');
+        QFile readmeFile(QStringLiteral(MV_SOURCE_DIR "/README.md"));
+        QVERIFY(readmeFile.open(QIODevice::ReadOnly));
+        const QString readme = QString::fromUtf8(readmeFile.readAll());
+        for (const QString& command : commands) {
+            QVERIFY2(manualLines.contains(command), qPrintable(u"manual page: "_s + command));
+            const QString row = u"| `"_s + QString(command).replace(u"|"_s, u"\\|"_s) + u"` |"_s;
+            QVERIFY2(readme.contains(row), qPrintable(u"README: "_s + row));
+        }
     }
 
     void yearMessageInStoredLanguage() {
@@ -242,6 +373,86 @@ private slots:
                 .out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(left, before); // other senders' entries stay
         QCOMPARE(int(QDir(f).entryList({u"PR-DEL-*"_s}).size()), logs + 1);
+    }
+
+    // groupwise select stores rows of the address book as "Benutzerliste speichern" does;
+    // a name it cannot place stores nothing and names the candidates.
+    void groupwiseSelect_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("stored"); // after a selection of mmueller
+        QTest::addColumn<QString>("inError");
+        const QString nord = u"\tQTXDOM\tPO-NORD"_s;
+        const QString sued = u"\tQTXDOM\tPO-SUED"_s;
+        const QStringList before{u"mmueller\tUser"_s + nord};
+        QTest::newRow("users and resources")
+            << QStringList{u"cweber"_s, u"raum1"_s, u"beamer"_s} << 0
+            << QStringList{u"cweber\tUser"_s + sued, u"raum1\tResource"_s + nord,
+                           u"beamer\tResource"_s + sued}
+            << QString();
+        QTest::newRow("post office chooses, any case")
+            << QStringList{u"bschmidt@po-sued"_s, u"AKELLER"_s} << 0
+            << QStringList{u"bschmidt\tUser"_s + sued, u"akeller\tUser"_s + nord} << QString();
+        QTest::newRow("twice named, once stored")
+            << QStringList{u"akeller"_s, u"akeller@PO-NORD"_s} << 0
+            << QStringList{u"akeller\tUser"_s + nord} << QString();
+        QTest::newRow("ambiguous") << QStringList{u"cweber"_s, u"bschmidt"_s} << 1 << before
+                                   << u"bschmidt@PO-NORD, bschmidt@PO-SUED"_s;
+        QTest::newRow("wrong post office")
+            << QStringList{u"cweber@PO-NORD"_s} << 1 << before << u"cweber@PO-SUED"_s;
+        QTest::newRow("unknown") << QStringList{u"cweber"_s, u"niemand"_s} << 1 << before
+                                 << u"\"niemand\""_s;
+        QTest::newRow("group") << QStringList{u"alle"_s} << 1 << before << u"\"alle\""_s;
+    }
+    void groupwiseSelect() {
+        QFETCH(QStringList, names);
+        QFETCH(int, code);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, inError);
+        QTemporaryDir dir;
+        const QString f = dir.path();
+        QCOMPARE(cli(f, {u"groupwise"_s, u"init"_s, u"--demo"_s}).code, 0);
+        QCOMPARE(cli(f, {u"groupwise"_s, u"select"_s, u"mmueller"_s}).code, 0);
+        const Result r = cli(f, QStringList{u"groupwise"_s, u"select"_s} + names);
+        QCOMPARE(r.code, code);
+        QCOMPARE(storedUsers(f), stored);
+        QVERIFY2(r.err.contains(inError), qPrintable(r.err));
+        if (code == 0)
+            QCOMPARE(r.out, stored.join(u'\n') + u'\n');
+        else
+            QVERIFY(r.out.isEmpty());
+    }
+
+    // The user chosen by post office is the one written to, and entries --post-office shows it.
+    void selectedPostOfficeIsWritten() {
+        QTemporaryDir dir;
+        const QString f = dir.path();
+        QCOMPARE(cli(f, {u"groupwise"_s, u"select"_s, u"mmueller"_s}).code, 1); // no system
+        QCOMPARE(cli(f, {u"groupwise"_s, u"init"_s, u"--demo"_s}).code, 0);
+        QCOMPARE(cli(f, {u"key"_s, u"create"_s, u"--domain"_s, f + u"/GroupWise"_s}).code, 0);
+        QCOMPARE(cli(f, {u"groupwise"_s, u"select"_s, u"bschmidt@PO-SUED"_s}).code, 0);
+        const auto entries = [&f](const QString& postOffice) {
+            return cli(f, {u"groupwise"_s, u"entries"_s, u"bschmidt"_s, u"--post-office"_s,
+                           postOffice, u"--year"_s, u"2011"_s})
+                .out.count(u"\tMarvolingen\t"_s);
+        };
+        const Result w = cli(f, {u"write"_s, u"--year"_s, u"2011"_s});
+        QCOMPARE(w.code, 0);
+        QVERIFY(w.out.startsWith(u"bschmidt\tOK\tOK\n"_s));
+        QVERIFY(entries(u"PO-SUED"_s) > 5);
+        QCOMPARE(entries(u"PO-NORD"_s), 0);
+        // Without --post-office the first bschmidt is listed, with a warning that says so.
+        const Result first =
+            cli(f, {u"groupwise"_s, u"entries"_s, u"bschmidt"_s, u"--year"_s, u"2011"_s});
+        QCOMPARE(first.code, 0);
+        QVERIFY(!first.out.contains(u"\tMarvolingen\t"_s));
+        QVERIFY2(first.err.contains(u"bschmidt@PO-NORD, bschmidt@PO-SUED"_s) &&
+                     first.err.contains(u"--post-office"_s),
+                 qPrintable(first.err));
+        QCOMPARE(
+            cli(f, {u"groupwise"_s, u"entries"_s, u"bschmidt"_s, u"--post-office"_s, u"PO-SUED"_s})
+                .err,
+            QString());
     }
 
     // The local system's failures reach standard error as the program's texts.

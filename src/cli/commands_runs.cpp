@@ -1,0 +1,81 @@
+// The write and delete-all runs of the command line, on the backend the settings choose.
+#include "cli/context.h"
+
+#include "core/backends/registry.h"
+
+#include <QHash>
+
+namespace mv::cli {
+
+namespace {
+
+// One line per target on standard output; warnings and the reasons of a failed target on
+// standard error.
+class PrintingObserver : public RunObserver {
+public:
+    void warning(Msg, const Notice& notice) override { printError(notice.text); }
+    void failed(const RunFailure& failure) override {
+        last_.insert(failure.target, failure);
+        ++count_[failure.target];
+    }
+    void targetFinished(const ProcessingRow& row) override {
+        print(tsvRow({row.userId, row.login, row.entry}));
+        const auto it = last_.constFind(row.userId);
+        if (it == last_.cend())
+            return;
+        const int n = count_.value(row.userId);
+        QString line = row.userId + QStringLiteral(": ");
+        if (it->what.isEmpty())
+            line += it->reason;
+        else
+            line += QString::number(n) +
+                    (n == 1 ? QStringLiteral(" failed: ") : QStringLiteral(" failed, the last: ")) +
+                    it->what + QStringLiteral(": ") + it->reason;
+        printError(line);
+    }
+
+private:
+    QHash<QString, RunFailure> last_;
+    QHash<QString, int> count_;
+};
+
+int finishRun(const Context& ctx, const RunResult& r) {
+    if (r.status == RunStatus::NoGroupWise) {
+        printError(r.noGroupWiseNotice(ctx.messages).text);
+        return kFailure;
+    }
+    if (r.status == RunStatus::Aborted) {
+        printError(r.errorText.isEmpty() ? errorLine(r.errorNumber, r.errorDescription)
+                                         : r.errorText);
+        return kFailure;
+    }
+    if (r.logWritten)
+        print(r.logFilePath + QLatin1Char('\n'));
+    else
+        printError(QStringLiteral("warning: the run log was not written: ") + r.logError);
+    if (r.status == RunStatus::Stopped)
+        printError(r.errorDescription);
+    return r.failed() ? kFailure : kOk;
+}
+
+} // namespace
+
+int runOnBackend(Context& ctx, RunKind kind, int year, const QString& backendId) {
+    const BackendSetup setup{ctx.env, ctx.settings.language};
+    const std::unique_ptr<CalendarBackend> backend =
+        backendId.isEmpty() ? chosenBackend(setup, ctx.file)
+                            : createBackend(backendId, setup, ctx.file);
+    RunRequest request;
+    request.environment = ctx.env;
+    request.messages = ctx.messages;
+    request.language = ctx.settings.language;
+    request.targets = backend->selectedTargets();
+    request.year = year;
+    PrintingObserver observer;
+    if (kind == RunKind::DeleteAll)
+        return finishRun(ctx, runDeleteAll(*backend, request, observer));
+    request.buildDayList = [&ctx, year] { return ctx.storedDayList(year); };
+    return finishRun(ctx, runWrite(*backend, request, observer));
+}
+
+} // namespace mv::cli
