@@ -4,11 +4,13 @@
 #include "core/ui/programfolder.h"
 #include "gui/app/frmdef.h"
 #include "gui/app/programicon.h"
+#include "gui/app/runtimedir.h"
 #include "gui/ui/messagebox.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    mv::prepareRuntimeDir();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(mv::kAppTitle));
     QApplication::setWindowIcon(mv::programWindowIcon());

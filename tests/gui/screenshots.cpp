@@ -3,6 +3,7 @@
 #include "core/settings/codepage.h"
 #include "core/settings/profilefile.h"
 #include "gui/app/frmdef.h"
+#include "gui/ui/dialogframe.h"
 #include "gui/ui/frmabout.h"
 #include "gui/ui/frmeinstellungen.h"
 #include "gui/ui/frmlanguage.h"
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -81,6 +84,7 @@ int main(int argc, char* argv[]) {
         mv::frmlanguage language(&window, window.messages(), mv::languageFromStored(run.language),
                                  mv::Country::fromStored(run.country));
         language.setRegions(mv::builtinHolidayRules().regions(), run.region);
+        mv::frameDialog(language);
         ok &= save(&language, u"%1/frmlanguage-%2.png"_s.arg(out, run.suffix));
         language.hide();
         if (!run.region.isEmpty())
@@ -89,9 +93,22 @@ int main(int argc, char* argv[]) {
         QString address = u"192.168.0.1"_s, port = u"1677"_s;
         mv::frmEinstellungen settings(&window, profile, address, port, window.messages(),
                                       mv::languageFromStored(run.language));
+        mv::frameDialog(settings);
         ok &= save(&settings, u"%1/frmEinstellungen-%2.png"_s.arg(out, run.suffix));
+        // the same dialog with a CalDAV server chosen
+        if (auto* calDav = settings.findChild<QRadioButton*>(u"optServerart_1"_s)) {
+            calDav->click();
+            for (const auto& [name, text] :
+                 {std::pair{u"txtCalDavUrl"_s, u"https://kalender.example.org/dav/"_s},
+                  std::pair{u"txtCalDavBenutzer"_s, u"marvolingen"_s},
+                  std::pair{u"txtCalDavPasswort"_s, u"geheim"_s}})
+                if (auto* field = settings.findChild<QLineEdit*>(name))
+                    field->setText(text);
+            ok &= save(&settings, u"%1/frmEinstellungen-caldav-%2.png"_s.arg(out, run.suffix));
+        }
         settings.hide();
         mv::frmAbout about(&window);
+        mv::frameDialog(about);
         ok &= save(&about, u"%1/frmAbout-%2.png"_s.arg(out, run.suffix));
         about.hide();
     }

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -102,7 +103,17 @@ private slots:
         QTreeWidget* further = list("lvWeitereTage");
         QTreeWidgetItem* party =
             mvtest::addRow(further, rows({"24.06.*", "Betriebsfest", "08:00 - 12:00", "Kantine"}));
+        // The bar counts the days of all calendars; the label names the calendar at work.
+        auto* bar = p.get<QProgressBar>(QStringLiteral("prgVerarbeitung"));
+        QList<int> values;
+        QStringList targets;
+        connect(bar, &QProgressBar::valueChanged, this, [&](int v) {
+            values << v;
+            targets << p.get<QLabel>(QStringLiteral("lblName"))->text();
+        });
         for (int run = 0; run < 2; ++run) {
+            values.clear();
+            targets.clear();
             button("cmdEintragen")->click();
             // carol's calendar may only be read: one box says so and where the reasons are.
             QCOMPARE(p.boxes.shown.size(), run + 1);
@@ -110,6 +121,13 @@ private slots:
             QVERIFY2(p.boxes.last().text.contains(u"1 von 2 Kalendern"_s),
                      qPrintable(p.boxes.last().text));
             QVERIFY(p.boxes.last().text.contains(u"PR-"_s));
+            const int total = 2 * list("lvListe")->topLevelItemCount();
+            QCOMPARE(values.value(values.size() - 1), total);
+            QCOMPARE(bar->maximum(), total);
+            QVERIFY(values.contains(total / 2));
+            QVERIFY(targets.contains(QStringLiteral("/alice/home/")));
+            QVERIFY(targets.contains(QStringLiteral("/carol/cal/")));
+            QVERIFY(bar->isHidden());
             QCOMPARE(mvtest::joinedRows(list("lvVerarbeitung")),
                      rows({"/alice/home/|OK|OK", "/carol/cal/|OK|--"}));
             QVERIFY(!p.get<QLabel>(QStringLiteral("lblBezeichnung"))->isVisible());

@@ -307,7 +307,8 @@ void TestEditor::removeAsksAndEndsEditMode() {
     QCOMPARE(p->boxes.last().text,
              u"Soll dieser Termin auch aus dem Novell Group Wise Kalender gelöscht werden?"_s);
     QCOMPARE(p->boxes.last().title, u"Marvolingen"_s);
-    QCOMPARE(p->boxes.last().buttons, QMessageBox::Yes | QMessageBox::No);
+    // Yes and No both remove the row (list and calendars, list only); Cancel keeps it
+    QCOMPARE(p->boxes.last().buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     QCOMPARE(further()->topLevelItemCount(), 1);
     QCOMPARE(further()->topLevelItem(0)->text(0), u"01.03.2011"_s);
 

@@ -253,9 +253,10 @@ void TestGroupWise::writeRemoveAndDeleteAll() {
     p->boxes.answers = {QMessageBox::Yes};
     button("cmddeleteall")->click();
     QCOMPARE(p->boxes.shown.size(), 1);
-    QCOMPARE(p->boxes.last().text,
-             QString(u"Bei diesem Vorgang werden sämtliche von Marvolingen erzeugten Termine aus "_s
-                     u"dem Jahr aktuellen Jahr gelöscht! Fortfahren?"_s));
+    QCOMPARE(
+        p->boxes.last().text,
+        QString(u"Bei diesem Vorgang werden sämtliche von Marvolingen erzeugten Termine aus "_s
+                u"dem Jahr aktuellen Jahr gelöscht! Fortfahren?\n\nJahr: 2011\nKalender: 3"_s));
     QCOMPARE(p->boxes.last().title, u"Marvolingen - Sicherheitsabfrage"_s);
     QCOMPARE(p->boxes.last().buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(joinedRows(list("lvVerarbeitung")),
@@ -425,17 +426,23 @@ void TestGroupWise::missingGroupWise_data() {
     QTest::addColumn<QList<int>>("exitCodes");
     QTest::addColumn<int>("furtherDays");
 
-    const QString fatal = QStringLiteral("3|") + kNoGroupWise;
-    QTest::newRow("address book") << "cmdListAdressen" << QStringList{fatal} << QList<int>{1} << 1;
-    QTest::newRow("write run") << "cmdEintragen" << QStringList{fatal} << QList<int>{1} << 1;
+    // The message stays, the program too: where it looked and how to go on follow.
+    const QString fatal = QStringLiteral("3|") + kNoGroupWise +
+                          u"\n\nGesucht in: %DOMAIN%\n\nSo geht es weiter:\n"_s
+                          u"- ein Demo-System anlegen: marvolingen-cli groupwise init --demo\n"_s
+                          u"- oder unter Datei > Einstellungen einen CalDAV-Server wählen.\n"_s
+                          u"Das Programm bleibt geöffnet; nichts ist verloren."_s;
+    QTest::newRow("address book") << "cmdListAdressen" << QStringList{fatal} << QList<int>{} << 1;
+    QTest::newRow("write run") << "cmdEintragen" << QStringList{fatal} << QList<int>{} << 1;
     QTest::newRow("delete-all") << "cmddeleteall"
                                 << QStringList{u"0|Bei diesem Vorgang werden sämtliche von "_s
                                                u"Marvolingen erzeugten Termine aus dem Jahr "_s
-                                               u"aktuellen Jahr gelöscht! Fortfahren?"_s,
+                                               u"aktuellen Jahr gelöscht! Fortfahren?\n\n"_s
+                                               u"Jahr: 2011\nKalender: 1"_s,
                                                fatal}
-                                << QList<int>{1} << 1;
+                                << QList<int>{} << 1;
     QTest::newRow("further day: the row stays")
-        << "cmdLöschen" << QStringList{u"0|"_s + kConfirmDeleteEntry, fatal} << QList<int>{1} << 1;
+        << "cmdLöschen" << QStringList{u"0|"_s + kConfirmDeleteEntry, fatal} << QList<int>{} << 1;
     QTest::newRow("key: the library reports it, the program goes on")
         << "cmdTAppErzeugen"
         << QStringList{u"0|Anwendungsschlüssel konnte nicht erstellt werden., "_s
@@ -462,7 +469,9 @@ void TestGroupWise::missingGroupWise() {
             QCOMPARE(r.title, kTitle);
         shown << QString::number(r.icon) + QLatin1Char('|') + r.text;
     }
-    QTEST(shown, "boxes");
+    QFETCH(QStringList, boxes);
+    boxes.replaceInStrings(u"%DOMAIN%"_s, LocalSystem::domainPath(folder()));
+    QCOMPARE(shown, boxes);
     QCOMPARE(p->exits, exitCodes);
     QCOMPARE(list("lvWeitereTage")->topLevelItemCount(), furtherDays);
     QCOMPARE(logFiles(folder()), QStringList());

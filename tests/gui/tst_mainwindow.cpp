@@ -64,7 +64,7 @@ private slots:
     void menuEndEndsAtOnce();
     void yearCheck_data();
     void yearCheck();
-    void saveButtonSendsFocusToYear();
+    void saveButtonLeavesFocusWhereClicked();
     void saveAndLoadRoundTrip();
     void storedMaskOfOtherCountryFallsBackToDefault();
     void austrianSelectionSurvivesSave_data();
@@ -353,19 +353,20 @@ void TestMainWindow::yearCheck() {
     }
 }
 
-void TestMainWindow::saveButtonSendsFocusToYear() {
+void TestMainWindow::saveButtonLeavesFocusWhereClicked() {
+    // The focus goes where the user puts it, also after the two save buttons.
     Program p;
     p.start();
     auto* save = p.get<QPushButton>(u"cmdSpeichern"_s);
     focus(save);
     focus(p.get(u"txtDarstellungOrt"_s));
-    QCOMPARE(QApplication::focusWidget(), p.get(u"txtJahr"_s));
+    QCOMPARE(QApplication::focusWidget(), p.get(u"txtDarstellungOrt"_s));
 
     p.get<QTabWidget>(u"Tab1"_s)->setCurrentIndex(3);
     p.settle();
     focus(p.get(u"cmdBenutzerSpeichern"_s));
     focus(p.get(u"lvAdressen"_s));
-    QCOMPARE(QApplication::focusWidget(), p.get(u"cmdListAdressen"_s));
+    QCOMPARE(QApplication::focusWidget(), p.get(u"lvAdressen"_s));
 }
 
 void TestMainWindow::saveAndLoadRoundTrip() {

@@ -11,6 +11,7 @@
 #include "gui/app/windowparts.h"
 #include "gui/days/appearanceswitches.h"
 #include "gui/days/furtherdayseditor.h"
+#include "gui/ui/dialogframe.h"
 #include "gui/ui/frmabout.h"
 #include "gui/ui/frmeinstellungen.h"
 #include "gui/ui/frmlanguage.h"
@@ -54,6 +55,8 @@ frmDef::frmDef(Environment env, MessageBoxFunction messageBox, QWidget* parent)
     setCentralWidget(Tab1_);
     applyDesignedCaptions();
     connectHandlers();
+    connectDesktopHandlers();
+    setTabOrders();
 
     Form_Load();
 }
@@ -104,8 +107,6 @@ void frmDef::connectHandlers() {
     connect(cmdTAppLöschen_, &QPushButton::clicked, this, &frmDef::cmdTAppLöschen_Click);
 
     watchLostFocus(txtJahr_, [this] { txtJahr_LostFocus(); });
-    watchLostFocus(cmdSpeichern_, [this] { cmdSpeichern_LostFocus(); });
-    watchLostFocus(cmdBenutzerSpeichern_, [this] { cmdBenutzerSpeichern_LostFocus(); });
     connectGroupWise();
 }
 
@@ -127,11 +128,6 @@ void frmDef::showEvent(QShowEvent* event) {
         Form_Activate();
 }
 
-void frmDef::closeEvent(QCloseEvent* event) {
-    Form_Unload();
-    QMainWindow::closeEvent(event);
-}
-
 void frmDef::Form_Load() {
     selectedYear_ = env_.today().year();
     txtJahr_->setText(QString::number(selectedYear_));
@@ -149,7 +145,6 @@ void frmDef::Form_Activate() {
             Tab1_->setCurrentIndex(2);
         }
         Tab1_Click();
-        activated_ = true;
     }
     land(currentCountry_);
     Sprache(currentLanguage_);
@@ -175,6 +170,12 @@ void frmDef::Form_Activate() {
                                       "aufgeführt."))
                 .arg(*region_),
             QMessageBox::Ok);
+    }
+    if (!activated_) {
+        activated_ = true;
+        // What the settings file holds, as the controls show it.
+        markSettingsSaved();
+        markUsersSaved();
     }
 }
 
@@ -219,8 +220,8 @@ void frmDef::loadStoredSettings() {
 }
 
 int frmDef::box(QMessageBox::Icon icon, const QString& title, const QString& text,
-                QMessageBox::StandardButtons buttons) {
-    return messageBox_(MessageRequest{text, title, icon, buttons});
+                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+    return messageBox_(MessageRequest{text, title, icon, buttons, defaultButton});
 }
 
 // ---------------------------------------------------------------- menu
@@ -230,6 +231,7 @@ void frmDef::mnulanguage_Click() {
     dialog.setMessageBox(messageBox_);
     dialog.setRegions(rules_ ? rules_->regions() : QList<HolidayRegion>(),
                       region_.value_or(QString()));
+    frameDialog(dialog);
     if (dialog.exec() == QDialog::Accepted) {
         Sprache(*dialog.chosenLanguage());
         if (*dialog.chosenRegion() != region_.value_or(QString()))
@@ -244,21 +246,25 @@ void frmDef::mnuEinstellungen_Click() {
     frmEinstellungen dialog(this, file, postOfficeAddress_, postOfficePort_, messages_,
                             currentLanguage_);
     dialog.setMessageBox(messageBox_);
+    frameDialog(dialog);
     if (dialog.exec() == QDialog::Accepted)
-        showServerSelection();
+        showStoredServerSelection();
     Form_Activate();
 }
 
 void frmDef::mnuÜber_Click() {
     frmAbout dialog(this);
     dialog.setMessageBox(messageBox_);
+    frameDialog(dialog);
     if (dialog.exec() == QDialog::Accepted)
-        showServerSelection();
+        showStoredServerSelection();
     Form_Activate();
 }
 
 void frmDef::mnuEnde_Click() {
-    // Ends at once: no unload handling, nothing saved.
+    // Ends at once, nothing saved: but never loses work or a run without asking.
+    if (!mayClose())
+        return;
     endProgram(0);
 }
 
@@ -295,6 +301,7 @@ void frmDef::Sprache(Language sprach) {
     }
 
     messages_.fill(sprach);
+    applyOwnCaptions(sprach);
 }
 
 void frmDef::land(const Country& sland) {
@@ -448,6 +455,7 @@ void frmDef::showYearOverview() {
                 cal->setDateTextFormat(first.addDays(d), listed);
         }
     }
+    showDayToolTips();
 }
 
 void frmDef::headerClicked(QTreeWidget* list, int column) {
@@ -497,19 +505,15 @@ std::optional<int> frmDef::checkedYear() {
     return year;
 }
 
-void frmDef::cmdSpeichern_LostFocus() {
-    txtJahr_->setFocus();
-}
-
-void frmDef::cmdBenutzerSpeichern_LostFocus() {
-    cmdListAdressen_->setFocus();
-}
-
 void frmDef::cmdSpeichern_Click() {
+    saveSettings();
+}
+
+bool frmDef::saveSettings() {
     // A refused year is not stored.
     const auto year = checkedYear();
     if (!year)
-        return;
+        return false;
     SettingsToSave s;
     s.yearText = QString::number(*year);
     for (QCheckBox* box : chkFeiertage_)
@@ -524,17 +528,20 @@ void frmDef::cmdSpeichern_Click() {
 
     ProfileFile file(env_.settingsPath());
     const SaveResult r = SaveSettings(file, s);
-    if (r.ok())
-        return;
+    if (r.ok()) {
+        markSettingsSaved();
+        return true;
+    }
     const SaveFailure& f = r.failure();
     if (refuseUnstorable(f))
-        return;
+        return false;
     const QString title = f.key == QLatin1String("Standardtermin Zeit Bis")
                               ? QStringLiteral("Zeit")
                               : msg(Msg::TitleSettings);
     box(QMessageBox::Critical, title,
         msg(Msg::SaveFailed) + QStringLiteral(" (") + QString::number(f.code) +
             QStringLiteral(")"));
+    return false;
 }
 
 bool frmDef::refuseUnstorable(const SaveFailure& f) {
@@ -564,20 +571,31 @@ bool frmDef::refuseUnstorable(const SaveFailure& f) {
 }
 
 void frmDef::cmdBenutzerSpeichern_Click() {
+    saveUserList();
+}
+
+bool frmDef::saveUserList() {
     if (calDavChosen()) {
-        cmdBenutzerSpeichern_CalDav();
-        return;
+        if (!cmdBenutzerSpeichern_CalDav())
+            return false;
+        markUsersSaved();
+        return true;
     }
     ProfileFile file(env_.settingsPath());
     const SaveResult r = SaveUsers(file, selectedAddresses(), currentLanguage_);
-    if (r.ok() || refuseUnstorable(r.failure()))
-        return;
+    if (r.ok()) {
+        markUsersSaved();
+        return true;
+    }
+    if (refuseUnstorable(r.failure()))
+        return false;
     // The section is replaced in one write; its failure is the list's own.
     const QString title = r.failure().key == QLatin1String("User") ? QStringLiteral("Benutzerliste")
                                                                    : msg(Msg::TitleSettings);
     box(QMessageBox::Critical, title,
         msg(Msg::SaveFailed) + QStringLiteral(" (") + QString::number(r.failure().code) +
             QStringLiteral(")"));
+    return false;
 }
 
 void frmDef::cmdDefinitionsDatei_Click() {

@@ -9,6 +9,7 @@
 #include "core/settings/addressrow.h"
 #include "core/ui/environment.h"
 #include "core/ui/messages.h"
+#include "gui/runs/runprogress.h"
 #include "gui/ui/messagebox.h"
 
 #include <QMainWindow>
@@ -24,6 +25,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
@@ -33,6 +35,11 @@ namespace mv {
 class AppearanceSwitches;
 class FurtherDaysEditor;
 struct SaveFailure;
+
+// "~" or "~/..." with the home folder in place of "~"; any other text as it is.
+QString expandHome(const QString& path);
+// Qt's own texts (buttons, file dialogs) in the interface language.
+void installQtTranslations(Language language);
 
 // The main window. Controls carry their program names as objectName; the further-day
 // editor and the appearance switches are parts of their own.
@@ -61,6 +68,15 @@ public:
     // Default: a QFileDialog.
     using SaveFileFunction = std::function<QString(const QString&, const QString&)>;
     void setSaveFileDialog(SaveFileFunction dialog) { saveFileDialog_ = std::move(dialog); }
+    // Asks for a folder (title, start folder); empty when cancelled. Default: a QFileDialog.
+    using FolderFunction = std::function<QString(const QString&, const QString&)>;
+    void setFolderDialog(FolderFunction dialog) { folderDialog_ = std::move(dialog); }
+    // Opens a file in the desktop's viewer; false when it could not. Default: QDesktopServices.
+    using OpenFileFunction = std::function<bool(const QString&)>;
+    void setOpenFile(OpenFileFunction open) { openFile_ = std::move(open); }
+    // The parts of the settings that differ from the settings file, named in the interface
+    // language; empty when nothing would be lost.
+    QStringList unsavedChanges() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,6 +92,8 @@ private:
     QWidget* buildUsersTab();
     QWidget* buildActionTab();
     void applyDesignedCaptions();
+    // Tab follows the reading order of each tab (frmdef_taborder.cpp).
+    void setTabOrders();
 
     void connectHandlers();
 
@@ -93,6 +111,8 @@ private:
     void showDayList();
     DayListInput dayListInput() const;
     void showYearOverview();
+    // The designations of the listed days as tool tips of the month calendars.
+    void showDayToolTips();
     void headerClicked(QTreeWidget* list, int column);
 
     // menu
@@ -105,6 +125,9 @@ private:
     // settings
     void cmdSpeichern_Click();
     void cmdBenutzerSpeichern_Click();
+    // The two saves; false after the message of a failure.
+    bool saveSettings();
+    bool saveUserList();
     void cmdDefinitionsDatei_Click();
     void txtJahr_LostFocus();
     // MsgYearRange, the focus back to the year field.
@@ -117,8 +140,6 @@ private:
     // The message for a text the settings file cannot hold, the focus on its field;
     // false when r is another failure.
     bool refuseUnstorable(const SaveFailure& f);
-    void cmdSpeichern_LostFocus();
-    void cmdBenutzerSpeichern_LostFocus();
     void chkFeiertage_Click(int index);
     // Regions: the dialog's choice, the boxes of days beyond the twelve, their clicks.
     void applyRegion(const QString& code, const Country& country);
@@ -151,7 +172,34 @@ private:
     // Fills lvAdressen from the stored selection of the server kind in use.
     void showServerSelection();
     void cmdListAdressen_CalDav();
-    void cmdBenutzerSpeichern_CalDav();
+    bool cmdBenutzerSpeichern_CalDav();
+
+    // Desktop conveniences (frmdef_desktop.cpp).
+    void applyOwnCaptions(Language language);
+    void connectDesktopHandlers();
+    // year, path, holidays, appearance, further days, language, country, selected addresses
+    using StoredState = std::array<QString, 8>;
+    StoredState currentState() const;
+    void markSettingsSaved();
+    void markUsersSaved();
+    // showServerSelection; a selection it puts in place is the stored one, nothing unsaved.
+    void showStoredServerSelection();
+    // Asks before work would be lost; false keeps the window open.
+    bool mayClose();
+    // A GroupWise action has ended; a close asked for meanwhile happens now.
+    void groupWiseActionEnded();
+    // The domain path as typed, "~" standing for the home folder.
+    QString domainPath() const;
+    void cmdDomainPfadWählen_Click();
+    // The list, the target label and the bar a RunProgress drives.
+    RunProgress::Widgets runProgressWidgets() const;
+    // After a run: its log file (empty when none was written) can be opened.
+    void runEnded(const QString& logFilePath);
+    void cmdProtokoll_Click();
+    // MsgNoGroupWise with where the system was looked for and how to go on.
+    Notice noGroupWiseHelp(Notice notice) const;
+    bool confirmKeyDeletion();
+    bool confirmDeleteAll(int year);
 
     // The runs on the backend the settings choose (registry), for the selected targets.
     std::unique_ptr<CalendarBackend> chosenBackend() const;
@@ -161,7 +209,8 @@ private:
 
     QString msg(Msg m) const { return messages_.text(m); }
     int box(QMessageBox::Icon icon, const QString& title, const QString& text,
-            QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
     Environment env_;
     MessageBoxFunction messageBox_;
@@ -172,6 +221,11 @@ private:
     bool gwBusy_ = false;
     bool calDav_ = false; // lvAdressen holds calendars
     SaveFileFunction saveFileDialog_;
+    FolderFunction folderDialog_;
+    OpenFileFunction openFile_;
+    QString lastRunLog_;
+    StoredState saved_;
+    bool closeAfterRun_ = false;
     QString iCalendarFolder_; // of the last iCalendar file saved
     // Of the last address-book read; the account goes before its session.
     std::unique_ptr<gw::Session> gwSession_;
@@ -219,6 +273,7 @@ private:
     QPushButton* cmdTAppErzeugen_ = nullptr;
     QPushButton* cmdTAppLöschen_ = nullptr;
     QLineEdit* txtDomainPfad_ = nullptr;
+    QPushButton* cmdDomainPfadWählen_ = nullptr;
     // tab 3
     QPushButton* cmdListAdressen_ = nullptr;
     QTreeWidget* lstAddressBookEntries_ = nullptr;
@@ -237,8 +292,10 @@ private:
     QLabel* lblName_ = nullptr;
     QLabel* lblDatum_ = nullptr;
     QLabel* lblBezeichnung_ = nullptr;
+    QProgressBar* prgVerarbeitung_ = nullptr;
     QPushButton* cmdDefinitionsDatei_ = nullptr;
     QPushButton* cmddeleteall_ = nullptr;
+    QPushButton* cmdProtokoll_ = nullptr;
 };
 
 } // namespace mv

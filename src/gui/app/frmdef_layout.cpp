@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -121,10 +122,17 @@ QWidget* frmDef::buildSettingsTab() {
     cmdTAppErzeugen_ = named<QPushButton>(QStringLiteral("cmdTAppErzeugen"));
     cmdTAppLöschen_ = named<QPushButton>(QStringLiteral("cmdTAppLöschen"));
     txtDomainPfad_ = field(QStringLiteral("txtDomainPfad"));
+    cmdDomainPfadWählen_ = named<QPushButton>(QStringLiteral("cmdDomainPfadWählen"));
+    cmdDomainPfadWählen_->setText(QStringLiteral("..."));
+    cmdDomainPfadWählen_->setFixedWidth(
+        cmdDomainPfadWählen_->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
     {
         auto* g = new QGridLayout(tapp);
-        g->addWidget(label(QStringLiteral("lblPfadZurDatenbank")), 0, 0, 1, 2);
-        g->addWidget(txtDomainPfad_, 1, 0, 1, 2);
+        g->addWidget(label(QStringLiteral("lblPfadZurDatenbank")), 0, 0, 1, 3);
+        auto* path = new QHBoxLayout;
+        path->addWidget(txtDomainPfad_);
+        path->addWidget(cmdDomainPfadWählen_);
+        g->addLayout(path, 1, 0, 1, 3);
         g->addWidget(cmdTAppErzeugen_, 2, 0);
         g->addWidget(cmdTAppLöschen_, 2, 1);
     }
@@ -212,12 +220,15 @@ QWidget* frmDef::buildActionTab() {
     lblDatum_ = label(QStringLiteral("lblDatum"));
     lblBezeichnung_ = label(QStringLiteral("lblBezeichnung"));
     lblBezeichnung_->setWordWrap(true);
+    prgVerarbeitung_ = named<QProgressBar>(QStringLiteral("prgVerarbeitung"));
+    prgVerarbeitung_->hide();
     {
         auto* v = new QVBoxLayout(eintragen);
         v->addWidget(cmdEintragen_, 0, Qt::AlignLeft);
         v->addWidget(lblName_);
         v->addWidget(lblDatum_);
         v->addWidget(lblBezeichnung_);
+        v->addWidget(prgVerarbeitung_);
         v->addStretch();
     }
 
@@ -226,9 +237,14 @@ QWidget* frmDef::buildActionTab() {
         reportList(QStringLiteral("lvVerarbeitung"), processingColumnCaptions().german);
     lvVerarbeitung_->setColumnWidth(0, 140);
     lvVerarbeitung_->setColumnWidth(1, 60);
+    // Its focus goes on to the definition file; Tab passes it by.
+    lvVerarbeitung_->setFocusPolicy(Qt::ClickFocus);
+    cmdProtokoll_ = named<QPushButton>(QStringLiteral("cmdProtokoll"));
+    cmdProtokoll_->setEnabled(false);
     {
         auto* v = new QVBoxLayout(verarbeitung);
         v->addWidget(lvVerarbeitung_);
+        v->addWidget(cmdProtokoll_, 0, Qt::AlignRight);
     }
 
     auto* definitions = frame(QStringLiteral("frmdefinitionsdatei"));

@@ -21,6 +21,7 @@ public:
             QMessageBox::StandardButtons buttons = QMessageBox::Ok) const {
         return show_(MessageRequest{text, title, icon, buttons});
     }
+    int ask(const MessageRequest& request) const { return show_(request); }
     QString msg(Msg m) const { return messages_->text(m); }
 
 private:

@@ -75,12 +75,15 @@ void frmDef::cmdListAdressen_CalDav() {
     setAddressRows(lstAddressBookEntries_, rows);
 }
 
-void frmDef::cmdBenutzerSpeichern_CalDav() {
+bool frmDef::cmdBenutzerSpeichern_CalDav() {
     ProfileFile file(env_.settingsPath());
     CalDavSettings server = LoadCalDavSettings(file);
     server.calendars = calendarsOf(selectedAddresses());
-    if (auto saved = SaveCalDavSettings(file, server, currentLanguage_); !saved)
+    if (auto saved = SaveCalDavSettings(file, server, currentLanguage_); !saved) {
         box(QMessageBox::Critical, msg(Msg::TitleUserList), saved.error());
+        return false;
+    }
+    return true;
 }
 
 } // namespace mv

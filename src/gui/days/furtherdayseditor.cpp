@@ -8,6 +8,7 @@
 #include "gui/app/controls.h"
 #include "gui/app/treerows.h"
 #include "gui/app/waitcursor.h"
+#include "gui/app/windowtexts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,6 +34,15 @@ FurtherDaysEditor::FurtherDaysEditor(WindowMessages messages, QWidget* parent)
     txtTerminVon_ = timeField(QStringLiteral("txtTerminVon"));
     txtTerminBis_ = timeField(QStringLiteral("txtTerminBis"));
     txtTerminOrt_ = field(QStringLiteral("txtTerminOrt"));
+    // Hidden for a note, they keep their room: the buttons and the list stay under the mouse.
+    for (QWidget* w :
+         {static_cast<QWidget*>(lblTerminVon_), static_cast<QWidget*>(lblTerminBis_),
+          static_cast<QWidget*>(lblTerminOrt_), static_cast<QWidget*>(txtTerminVon_),
+          static_cast<QWidget*>(txtTerminBis_), static_cast<QWidget*>(txtTerminOrt_)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
     txtTerminVon_->setText(QStringLiteral("07:00"));
     txtTerminBis_->setText(QStringLiteral("20:00"));
     cmdHinzu_ = named<QPushButton>(QStringLiteral("cmdHinzu"));
@@ -121,6 +131,7 @@ void FurtherDaysEditor::setColumnCaptions(const QStringList& captions) {
 }
 
 void FurtherDaysEditor::setLanguage(Language language) {
+    language_ = language;
     const bool english = language == Language::English;
     const QString add = english ? QStringLiteral("Add the day, or apply the changes to the "
                                                  "day being edited")
@@ -205,8 +216,21 @@ void FurtherDaysEditor::optEintragenIn_Click(int index) {
 }
 
 void FurtherDaysEditor::endEditMode() {
+    markEdited(itmEditedDay_, false);
     bEditMode_ = false;
     itmEditedDay_ = nullptr;
+}
+
+void FurtherDaysEditor::markEdited(QTreeWidgetItem* item, bool on) {
+    if (!item)
+        return;
+    QFont font = lvWeitereTage_->font();
+    font.setBold(on);
+    const QBrush background = on ? QBrush(QColor(255, 236, 160)) : QBrush();
+    for (int c = 0; c < lvWeitereTage_->columnCount(); ++c) {
+        item->setFont(c, font);
+        item->setBackground(c, background);
+    }
 }
 
 bool FurtherDaysEditor::storable(const QList<QLineEdit*>& fields) {
@@ -327,8 +351,10 @@ void FurtherDaysEditor::lvWeitereTage_DblClick() {
             txtTerminBis_->clear();
         }
     }
+    markEdited(itmEditedDay_, false);
     bEditMode_ = true;
     itmEditedDay_ = itmSelectedDay_;
+    markEdited(itmEditedDay_, true);
 }
 
 void FurtherDaysEditor::cmdLöschen_Click() {
@@ -336,11 +362,19 @@ void FurtherDaysEditor::cmdLöschen_Click() {
         return;
     const Msg question =
         links_.removalQuestion ? links_.removalQuestion() : Msg::ConfirmDeleteEntry;
-    if (messages_.box(QMessageBox::NoIcon, QString::fromLatin1(kAppTitle), messages_.msg(question),
-                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
-        if (!links_.removeFromCalendars(dayRow(itmSelectedDay_)))
-            return;
-    }
+    // Yes: list and calendars; No: the list only; Cancel or Escape keep the day.
+    MessageRequest request{messages_.msg(question),
+                           QString::fromLatin1(kAppTitle),
+                           QMessageBox::NoIcon,
+                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                           QMessageBox::Cancel,
+                           {{QMessageBox::Yes, windowtexts::kRemoveListAndCalendars.in(language_)},
+                            {QMessageBox::No, windowtexts::kRemoveListOnly.in(language_)}}};
+    const int answer = messages_.ask(request);
+    if (answer != QMessageBox::Yes && answer != QMessageBox::No)
+        return;
+    if (answer == QMessageBox::Yes && !links_.removeFromCalendars(dayRow(itmSelectedDay_)))
+        return;
     QTreeWidgetItem* removed = itmSelectedDay_;
     itmSelectedDay_ = nullptr;
     // The edited row may be gone; an update must not overwrite another row.

@@ -57,11 +57,14 @@ private:
     void lvWeitereTage_DblClick();
     void lvWeitereTage_ColumnClick(int column);
     void endEditMode();
+    // The row being edited stands out while its values are in the fields.
+    void markEdited(QTreeWidgetItem* item, bool on);
     // Refuses a field whose text the settings file cannot hold; false after the message.
     bool storable(const QList<QLineEdit*>& fields);
 
     WindowMessages messages_;
     Links links_;
+    Language language_ = Language::German;
 
     // The highlighted row, however it was selected.
     QTreeWidgetItem* itmSelectedDay_ = nullptr;

@@ -88,6 +88,7 @@ public:
         window_.gwBusy_ = false;
         if (ownFocus_ && focus_ && !window_.focusWidget())
             focus_->setFocus();
+        window_.groupWiseActionEnded();
     }
     GroupWiseBusy(const GroupWiseBusy&) = delete;
     GroupWiseBusy& operator=(const GroupWiseBusy&) = delete;
@@ -130,8 +131,8 @@ void frmDef::showNotice(const Notice& notice) {
 }
 
 void frmDef::noGroupWise(const Notice& notice) {
-    showNotice(notice);
-    endProgram(1);
+    // The program stays: unsaved work and the CalDAV choice are still there.
+    showNotice(noGroupWiseHelp(notice));
 }
 
 void frmDef::cmdListAdressen_Click() {
@@ -206,13 +207,15 @@ void frmDef::cmdEintragen_Click() {
     WaitCursor wait;
     RunView view({lvVerarbeitung_, lblName_, lblDatum_, lblBezeichnung_}, messages_,
                  [this](const Notice& n) { showNotice(n); });
+    RunProgress follow(view, runProgressWidgets());
     RunRequest request = runRequest();
     request.year = selectedYear_;
     request.buildDayList = [this] {
         showDayList();
         return dayRows(lvListe_);
     };
-    const RunResult r = runWrite(*chosenBackend(), request, view);
+    const RunResult r = runWrite(*chosenBackend(), request, follow);
+    runEnded(r.logFilePath);
     wait.release();
     finishRun(r);
 }
@@ -226,15 +229,16 @@ void frmDef::cmddeleteall_Click() {
     if (!year)
         return;
     // No leaves everything as it was; not even an empty log file is written.
-    if (box(QMessageBox::NoIcon, msg(Msg::TitleConfirm), msg(Msg::ConfirmDeleteAll),
-            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!confirmDeleteAll(*year))
         return;
     WaitCursor wait;
     RunView view({lvVerarbeitung_, lblName_, lblDatum_, lblBezeichnung_}, messages_,
                  [this](const Notice& n) { showNotice(n); });
+    RunProgress follow(view, runProgressWidgets());
     RunRequest request = runRequest();
     request.year = *year;
-    const RunResult r = runDeleteAll(*chosenBackend(), request, view);
+    const RunResult r = runDeleteAll(*chosenBackend(), request, follow);
+    runEnded(r.logFilePath);
     wait.release();
     finishRun(r);
 }
@@ -244,8 +248,7 @@ void frmDef::cmdTAppErzeugen_Click() {
         return;
     GroupWiseBusy busy(*this);
     WaitCursor wait;
-    const KeyActionResult r =
-        CreateTrustedAppKey(env_, txtDomainPfad_->text(), messages_, currentLanguage_);
+    const KeyActionResult r = CreateTrustedAppKey(env_, domainPath(), messages_, currentLanguage_);
     wait.release();
     showNotice(keyActionNotice(r));
 }
@@ -254,9 +257,10 @@ void frmDef::cmdTAppLöschen_Click() {
     if (gwBusy_)
         return;
     GroupWiseBusy busy(*this);
+    if (!confirmKeyDeletion())
+        return;
     WaitCursor wait;
-    const KeyActionResult r =
-        DeleteTrustedAppKey(env_, txtDomainPfad_->text(), messages_, currentLanguage_);
+    const KeyActionResult r = DeleteTrustedAppKey(env_, domainPath(), messages_, currentLanguage_);
     wait.release();
     showNotice(keyActionNotice(r));
 }
@@ -282,8 +286,8 @@ bool frmDef::cmdLöschen_GroupWise(const DayEntry& day) {
     switch (r.status) {
     case RemoveDayResult::Status::Done:
         return true;
-    case RemoveDayResult::Status::NoGroupWise:
-        noGroupWise(noGroupWiseNotice(messages_, r.cause));
+    case RemoveDayResult::Status::ClientMissing:
+        noGroupWise({r.problem, QString::fromLatin1(kAppTitle), Notice::Icon::Critical});
         return false;
     case RemoveDayResult::Status::Failed:
         // The further day stays, so that the removal can be tried again.
@@ -310,8 +314,8 @@ RunRequest frmDef::runRequest() const {
 }
 
 void frmDef::finishRun(const RunResult& r) {
-    if (r.status == RunStatus::NoGroupWise)
-        noGroupWise(r.noGroupWiseNotice(messages_));
+    if (r.status == RunStatus::ClientMissing)
+        noGroupWise(*runEndNotice(r, messages_));
     else if (const auto notice = runEndNotice(r, messages_))
         showNotice(*notice);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <utility>
 
 namespace mv {
 
@@ -12,14 +14,16 @@ struct MessageRequest {
     QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    // NoButton: the box's own choice.
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    // Answers that say what they do, in place of the standard captions.
+    QList<std::pair<QMessageBox::StandardButton, QString>> buttonTexts = {};
 };
 
 // Shows a request and returns the QMessageBox::StandardButton chosen.
 using MessageBoxFunction = std::function<int(const MessageRequest&)>;
 
-inline int showMessageBox(QWidget* parent, const MessageRequest& request) {
-    QMessageBox box(request.icon, request.title, request.text, request.buttons, parent);
-    return box.exec();
-}
+// A modal box whose title is never cut off; Escape answers Cancel, else No, else OK.
+int showMessageBox(QWidget* parent, const MessageRequest& request);
 
 } // namespace mv
