@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -56,6 +57,7 @@ private slots:
     void ownRuleFileDaysAndBrokenLine();
     void dialogKeepsAnUnknownRegion_data();
     void dialogKeepsAnUnknownRegion();
+    void closeAsksForRegionDays();
 };
 
 void TestRegionsWindow::storedRegionDaysAreTickable() {
@@ -243,6 +245,21 @@ void TestRegionsWindow::dialogKeepsAnUnknownRegion() {
     QTest::mouseClick(dlg.findChild<QPushButton*>(u"OKButton"_s), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(dlg.chosenRegion().value_or(u"-"_s), current);
+}
+
+// A ticked region day is unsaved work like a ticked holiday box.
+void TestRegionsWindow::closeAsksForRegionDays() {
+    Program p;
+    p.writeIni(u"[Feiertage]\r\nJahr=2027\r\nRegion=DE-SN\r\n"_s
+               u"[Einstellungen]\r\nSprache=Deutsch\r\nLand=Deutschland\r\n"_s);
+    p.start();
+    clickBox(p.get<QCheckBox>(u"chkRegionstag_buss-und-bettag"_s));
+    p.boxes.shown.clear();
+    p.boxes.answers = {QMessageBox::Save};
+    QVERIFY(p.window->close());
+    QCOMPARE(p.boxes.shown.size(), 1);
+    QVERIFY2(p.boxes.last().text.contains(u"Feiertage"_s), qPrintable(p.boxes.last().text));
+    QVERIFY2(p.readIni().contains(u"Regionstage=reformationstag\r\n"_s), qPrintable(p.readIni()));
 }
 
 QTEST_MAIN(TestRegionsWindow)
