@@ -226,10 +226,12 @@ private slots:
                            u"  caldav delete-all [--year Y] --yes\n"_s, u"--folder DIR"_s};
         QTest::newRow("days") << QStringList{u"days"_s, u"--help"_s}
                               << u"usage: marvolingen-cli [--folder DIR] days [--year Y] "_s
-                                 u"[--country C] [--selection MASK] [--format text|tsv]\n"_s
-                              << QStringList{u"\n  --year Y "_s, u"\n  --country C "_s,
-                                             u"\n  --selection MASK "_s,
-                                             u"\n  --format text|tsv "_s, u"\n  --help, -h "_s};
+                                 u"[--country C] [--selection MASK] [--format text|tsv] "_s
+                                 u"[--region CODE]\n"_s
+                              << QStringList{
+                                     u"\n  --year Y "_s,         u"\n  --country C "_s,
+                                     u"\n  --selection MASK "_s, u"\n  --format text|tsv "_s,
+                                     u"\n  --region CODE "_s,    u"\n  --help, -h "_s};
         QTest::newRow("sub-command, short")
             << QStringList{u"caldav"_s, u"set"_s, u"-h"_s}
             << u"usage: marvolingen-cli [--folder DIR] caldav set --url URL --user NAME "_s
