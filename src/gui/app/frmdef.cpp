@@ -266,6 +266,7 @@ void frmDef::Sprache(Language sprach) {
 
     messages_.fill(sprach);
     applyOwnCaptions(sprach);
+    applyServerWords();
 }
 
 void frmDef::land(const Country& sland) {

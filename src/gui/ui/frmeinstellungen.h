@@ -19,8 +19,8 @@ class ProfileFile;
 
 // Post-office address, port and GroupWise version, and the calendar server in use (GroupWise
 // or a CalDAV server with its connection). OK writes them to the settings file and updates
-// the program-wide address and port; a failed write or an unusable CalDAV connection keeps
-// the dialog open.
+// the program-wide address and port; a failed write, an unusable CalDAV connection or a
+// changed password the server refuses keeps the dialog open.
 class frmEinstellungen : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +34,9 @@ private:
     void cmdOK_Click();
     void cmdAbbrechen_Click();
     void optServerart_Click();
+    void cmdVerbindungTesten_Click();
+    // Empty when the server takes the URL, user and password of the fields, else why not.
+    QString connectionProblem(int* calendars = nullptr) const;
 
     ProfileFile& settings_;
     QString& postOfficeAddress_;
@@ -59,6 +62,7 @@ private:
     QLineEdit* txtCalDavPasswort = nullptr;
     QLabel* lblCalDavCaDatei = nullptr;
     QLineEdit* txtCalDavCaDatei = nullptr;
+    QPushButton* cmdVerbindungTesten = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdAbbrechen = nullptr;
 };
