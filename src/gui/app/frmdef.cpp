@@ -86,6 +86,7 @@ void frmDef::connectHandlers() {
         [this] { return appearance_->activeDefault(); },
         [this](const DayEntry& day) { return cmdLöschen_GroupWise(day); },
         [this] { return chosenBackend()->removeDayQuestion(); },
+        [this] { return env_.timeZoneId; },
     });
 
     for (QTreeWidget* list : {lvListe_, lstAddressBookEntries_, lvAdressen_})
