@@ -602,7 +602,21 @@ private slots:
         QCOMPARE(LoadCalDavSettings(settings).password, u"alt"_s);
 
         typeInto(password, u"svcpw"_s);
+        // While the (here frozen) server is asked, Cancel, Escape and the fields are locked.
+        server_.freeze(true);
+        bool lockedMeanwhile = false;
+        QTimer::singleShot(0, &dlg, [&] {
+            auto* cancel = child<QPushButton>(dlg, "cmdAbbrechen");
+            lockedMeanwhile = !cancel->isEnabled() &&
+                              !child<QPushButton>(dlg, "cmdOK")->isEnabled() &&
+                              !password->isEnabled();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            QTest::keyClick(&dlg, Qt::Key_Escape);
+            server_.freeze(false);
+        });
         QTest::mouseClick(child<QPushButton>(dlg, "cmdOK"), Qt::LeftButton);
+        server_.freeze(false);
+        QVERIFY(lockedMeanwhile);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(LoadCalDavSettings(settings).password, u"svcpw"_s);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -190,11 +191,22 @@ void frmEinstellungen::optServerart_Click() {
         w->setEnabled(calDav);
 }
 
-QString frmEinstellungen::connectionProblem(int* calendars) const {
+QString frmEinstellungen::connectionProblem(int* calendars) {
     caldav::Connection c{txtCalDavUrl->text().trimmed(), txtCalDavBenutzer->text().trimmed(),
                          txtCalDavPasswort->text(), txtCalDavCaDatei->text().trimmed()};
     c.language = language_;
     WaitCursor wait;
+    // The requests turn the event loop: no second command may start meanwhile.
+    asking_ = true;
+    const QList<QWidget*> locked{cmdOK,  cmdAbbrechen, cmdVerbindungTesten,
+                                 Frame1, Frame2,       frmServerart};
+    for (QWidget* w : locked)
+        w->setEnabled(false);
+    const auto unlock = qScopeGuard([&] {
+        for (QWidget* w : locked)
+            w->setEnabled(true);
+        asking_ = false;
+    });
     auto client = caldav::Client::create(c);
     if (!client)
         return client.error();
@@ -275,6 +287,11 @@ void frmEinstellungen::cmdOK_Click() {
 
 void frmEinstellungen::cmdAbbrechen_Click() {
     reject();
+}
+
+void frmEinstellungen::reject() {
+    if (!asking_)
+        QDialog::reject();
 }
 
 } // namespace mv

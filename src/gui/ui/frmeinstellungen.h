@@ -28,6 +28,8 @@ public:
                      QString& postOfficePort, const MessageTable& messages, Language language);
 
     void setMessageBox(MessageBoxFunction messageBox);
+    // Not while the server is being asked: the answer would act on a closed dialog.
+    void reject() override;
 
 private:
     void Form_Load();
@@ -36,7 +38,8 @@ private:
     void optServerart_Click();
     void cmdVerbindungTesten_Click();
     // Empty when the server takes the URL, user and password of the fields, else why not.
-    QString connectionProblem(int* calendars = nullptr) const;
+    // The dialog's commands are locked meanwhile.
+    QString connectionProblem(int* calendars = nullptr);
 
     ProfileFile& settings_;
     QString& postOfficeAddress_;
@@ -44,6 +47,7 @@ private:
     const MessageTable& messages_;
     Language language_;
     MessageBoxFunction messageBox_;
+    bool asking_ = false; // the server is being asked
 
     QGroupBox* Frame1 = nullptr;
     QLabel* Label1 = nullptr;
