@@ -39,9 +39,9 @@ private:
     QHash<QString, int> count_;
 };
 
-int finishRun(const Context& ctx, const RunResult& r) {
-    if (r.status == RunStatus::NoGroupWise) {
-        printError(r.noGroupWiseNotice(ctx.messages).text);
+int finishRun(const RunResult& r) {
+    if (r.status == RunStatus::ClientMissing) {
+        printError(r.errorText);
         return kFailure;
     }
     if (r.status == RunStatus::Aborted) {
@@ -73,9 +73,9 @@ int runOnBackend(Context& ctx, RunKind kind, int year, const QString& backendId)
     request.year = year;
     PrintingObserver observer;
     if (kind == RunKind::DeleteAll)
-        return finishRun(ctx, runDeleteAll(*backend, request, observer));
+        return finishRun(runDeleteAll(*backend, request, observer));
     request.buildDayList = [&ctx, year] { return ctx.storedDayList(year); };
-    return finishRun(ctx, runWrite(*backend, request, observer));
+    return finishRun(runWrite(*backend, request, observer));
 }
 
 } // namespace mv::cli

@@ -1,5 +1,7 @@
 #include "core/groupwise/local.h"
 
+#include "core/groupwise/runsnotice.h"
+
 #include "core/files/safefile.h"
 #include "core/groupwise/demo.h"
 #include "core/groupwise/localstore.h"

@@ -1,5 +1,7 @@
 #include "core/groupwise/runs.h"
 
+#include "core/groupwise/runsnotice.h"
+
 #include "core/appointment/appointment.h"
 #include "core/calendar/dates.h"
 #include "core/calendar/daylist.h"
@@ -263,14 +265,15 @@ private:
     QTimeZone zone_;
 };
 
-StartFailure startFailure(const gw::Error& e) {
+StartFailure startFailure(const gw::Error& e, const MessageTable& messages) {
     StartFailure f;
-    f.status = e.number() == gw::kErrNotInstalled ? RunStatus::NoGroupWise : RunStatus::Aborted;
+    f.status = e.number() == gw::kErrNotInstalled ? RunStatus::ClientMissing : RunStatus::Aborted;
     f.number = e.number();
     f.description = e.description();
     f.source = e.source();
     f.cause = e.cause();
-    f.text = errorLine(e.number(), e.description());
+    f.text = f.status == RunStatus::ClientMissing ? noGroupWiseNotice(messages, e.cause()).text
+                                                  : errorLine(e.number(), e.description());
     return f;
 }
 
@@ -324,7 +327,7 @@ GroupWiseBackend::start(RunKind kind, const RunRequest& request, RunObserver& ob
         return std::unique_ptr<RunBackend>(std::make_unique<MailboxBackend>(
             std::move(session), variant, commandLine, appointmentZone(env.timeZoneId)));
     } catch (const gw::Error& e) {
-        return startFailure(e);
+        return startFailure(e, request.messages);
     }
 }
 
@@ -344,7 +347,8 @@ RemoveDayResult GroupWiseBackend::removeDay(const RunRequest& request, const Day
         out.status = RemoveDayResult::Status::Done;
         break;
     case DeleteDayResult::Status::NoGroupWise:
-        out.status = RemoveDayResult::Status::NoGroupWise;
+        out.status = RemoveDayResult::Status::ClientMissing;
+        out.problem = noGroupWiseNotice(request.messages, r.errorCause).text;
         break;
     case DeleteDayResult::Status::Failed:
         out.status = RemoveDayResult::Status::Failed;
@@ -359,6 +363,13 @@ QList<RunTarget> targetsOf(const AddressList& users) {
     for (const AddressRow& user : users)
         targets.append(RunTarget{user.userId, user.postOffice});
     return targets;
+}
+
+Notice noGroupWiseNotice(const MessageTable& messages, const QString& cause) {
+    QString text = messages[Msg::NoGroupWise];
+    if (!cause.isEmpty())
+        text += QStringLiteral("\n") + cause;
+    return Notice{text, QString::fromLatin1(kAppTitle), Notice::Icon::Critical};
 }
 
 WriteVariant variantFromVersion(const QString& version) {

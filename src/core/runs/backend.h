@@ -32,7 +32,7 @@ struct RunRequest {
 
 // Why a run could not begin; nothing was written and no log file is left.
 struct StartFailure {
-    RunStatus status = RunStatus::Aborted; // or NoGroupWise
+    RunStatus status = RunStatus::Aborted; // or ClientMissing
     int number = 0;
     QString description;
     QString source;
@@ -43,9 +43,9 @@ struct StartFailure {
 // The removal of one further day from every target's calendar.
 struct RemoveDayResult {
     enum class Status {
-        Done,        // every calendar searched: the row may leave the list
-        NoGroupWise, // no session: MsgNoGroupWise with the cause
-        Failed,      // the row stays; `problem` says why when the backend has words for it
+        Done,          // every calendar searched: the row may leave the list
+        ClientMissing, // the backend's own client or system is missing: `problem` says so
+        Failed,        // the row stays; `problem` says why when the backend has words for it
     };
     Status status = Status::Done;
     QString problem;

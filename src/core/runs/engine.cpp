@@ -112,13 +112,6 @@ QString errorLine(int number, const QString& description) {
     return QStringLiteral("Error: ") + QString::number(number) + QStringLiteral(", ") + description;
 }
 
-Notice noGroupWiseNotice(const MessageTable& messages, const QString& cause) {
-    QString text = messages[Msg::NoGroupWise];
-    if (!cause.isEmpty())
-        text += QStringLiteral("\n") + cause;
-    return Notice{text, QString::fromLatin1(kAppTitle), Notice::Icon::Critical};
-}
-
 int RunResult::failedTargets() const {
     QStringList targets;
     for (const RunFailure& f : failures)
@@ -134,8 +127,8 @@ int RunResult::failedEntries() const {
 
 std::optional<Notice> runEndNotice(const RunResult& r, const MessageTable& messages) {
     const QString title = QString::fromLatin1(kAppTitle);
-    if (r.status == RunStatus::NoGroupWise)
-        return std::nullopt;
+    if (r.status == RunStatus::ClientMissing)
+        return Notice{r.errorText, title, Notice::Icon::Critical};
     const QString logProblem =
         r.logFailed() ? messages[Msg::FileNotCreated] + QStringLiteral("\n") + r.logError
                       : QString();
@@ -158,10 +151,6 @@ std::optional<Notice> runEndNotice(const RunResult& r, const MessageTable& messa
     if (!logProblem.isEmpty())
         return Notice{logProblem, title, Notice::Icon::Exclamation};
     return std::nullopt;
-}
-
-Notice RunResult::noGroupWiseNotice(const MessageTable& messages) const {
-    return mv::noGroupWiseNotice(messages, errorCause);
 }
 
 void saveLog(RunResult& result, const Environment& environment, const QString& prefix) {

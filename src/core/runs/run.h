@@ -85,20 +85,22 @@ public:
 };
 
 enum class RunStatus {
-    Finished,    // reached its end; the log file was written unless logError says otherwise
-    Stopped,     // ended early by a failure no later target escapes (errorNumber,
-                 // errorDescription); later targets not tried; the log file as with Finished
-    NoGroupWise, // no session could be created (429): show MsgNoGroupWise and end the program
-    Aborted,     // another error before the first target: no log file
+    Finished, // reached its end; the log file was written unless logError says otherwise
+    Stopped,  // ended early by a failure no later target escapes (errorNumber,
+              // errorDescription); later targets not tried; the log file as with Finished
+    // The backend's own client or system is missing (GroupWise's 429): errorText says so,
+    // and the caller tells how to go on.
+    ClientMissing,
+    Aborted, // another error before the first target: no log file
 };
 
 struct RunResult {
     RunStatus status = RunStatus::Finished;
-    int errorNumber = 0; // Stopped, NoGroupWise and Aborted
+    int errorNumber = 0; // Stopped, ClientMissing and Aborted
     QString errorDescription;
     QString errorSource;
-    QString errorCause; // NoGroupWise: why the store refused, when it exists
-    QString errorText;  // Aborted: the failure as the user reads it
+    QString errorCause; // ClientMissing: why the store refused, when it exists
+    QString errorText;  // Aborted, ClientMissing: the failure as the user reads it
     QString runLog;     // lines ended by CR LF
     QList<ProcessingRow> rows;
     QString logFilePath; // set when a log file was written
@@ -115,17 +117,11 @@ struct RunResult {
     bool logFailed() const {
         return (status == RunStatus::Finished || status == RunStatus::Stopped) && !logWritten;
     }
-    // The MsgNoGroupWise box (critical, "Marvolingen") in the given table's language.
-    Notice noGroupWiseNotice(const MessageTable& messages) const;
 };
 
 // The one box at the end of a run, when there is anything to tell: why it stopped, how many
 // calendars and entries failed and where the reasons are, that the log file is missing.
-// NoGroupWise is the caller's (MsgNoGroupWise).
 std::optional<Notice> runEndNotice(const RunResult& result, const MessageTable& messages);
-
-// MsgNoGroupWise, followed on a line of its own by the cause when there is one.
-Notice noGroupWiseNotice(const MessageTable& messages, const QString& cause);
 
 // "Error: " + number + ", " + description.
 QString errorLine(int number, const QString& description);

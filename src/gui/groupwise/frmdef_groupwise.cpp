@@ -286,8 +286,8 @@ bool frmDef::cmdLöschen_GroupWise(const DayEntry& day) {
     switch (r.status) {
     case RemoveDayResult::Status::Done:
         return true;
-    case RemoveDayResult::Status::NoGroupWise:
-        noGroupWise(noGroupWiseNotice(messages_, r.cause));
+    case RemoveDayResult::Status::ClientMissing:
+        noGroupWise({r.problem, QString::fromLatin1(kAppTitle), Notice::Icon::Critical});
         return false;
     case RemoveDayResult::Status::Failed:
         // The further day stays, so that the removal can be tried again.
@@ -314,8 +314,8 @@ RunRequest frmDef::runRequest() const {
 }
 
 void frmDef::finishRun(const RunResult& r) {
-    if (r.status == RunStatus::NoGroupWise)
-        noGroupWise(r.noGroupWiseNotice(messages_));
+    if (r.status == RunStatus::ClientMissing)
+        noGroupWise(*runEndNotice(r, messages_));
     else if (const auto notice = runEndNotice(r, messages_))
         showNotice(*notice);
 }

@@ -398,6 +398,27 @@ private slots:
         QVERIFY(std::any_of(all.begin(), all.end(),
                             [](const Entry& e) { return !e.ours && e.subject == u"Silvester"; }));
     }
+
+    // Typed times arrive as typed on the days the clocks change, and the entry lasts the
+    // time that really passes between them.
+    void clockChanges_data() { backends_data(); }
+    void clockChanges() {
+        const RunTarget anna = store_->targets().first();
+        const DayList rows{
+            {u"28.03.2026"_s, u"Frühjahr"_s, u"00:30 - 04:00"_s, {}},
+            {u"29.03.2026"_s, u"Umstellung"_s, u"01:00 - 04:00"_s, {}},
+            {u"25.10.2026"_s, u"Herbst"_s, u"01:00 - 04:00"_s, {}},
+        };
+        QVERIFY(!write(rows).failed());
+        const QList<Entry> got = ours(anna);
+        QCOMPARE(got.size(), 3);
+        QCOMPARE(got[0].start, QTime(0, 30));
+        QCOMPARE(got[0].minutes, 210);
+        QCOMPARE(got[1].start, QTime(1, 0));
+        QCOMPARE(got[1].minutes, 120);
+        QCOMPARE(got[2].start, QTime(1, 0));
+        QCOMPARE(got[2].minutes, 240);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstConformance)

@@ -4,6 +4,7 @@
 
 #include "core/calendar/dates.h"
 #include "core/groupwise/runs.h"
+#include "core/groupwise/runsnotice.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -331,7 +332,7 @@ private slots:
         QTest::addColumn<int>("createError");
         QTest::addColumn<bool>("credentials");
         QTest::addColumn<RunStatus>("status");
-        QTest::newRow("no GroupWise") << 429 << false << RunStatus::NoGroupWise;
+        QTest::newRow("no GroupWise") << 429 << false << RunStatus::ClientMissing;
         QTest::newRow("other session error") << 7 << false << RunStatus::Aborted;
         QTest::newRow("credentials refused") << 0 << true << RunStatus::Aborted;
     }
@@ -364,11 +365,12 @@ private slots:
         day.furtherDay = threeDays().at(1);
         day.createSession = fake::factory(world_);
         const DeleteDayResult dd = DeleteFurtherDayEntries(day);
-        QCOMPARE(dd.status, status == RunStatus::NoGroupWise ? DeleteDayResult::Status::NoGroupWise
-                                                             : DeleteDayResult::Status::Failed);
+        QCOMPARE(dd.status, status == RunStatus::ClientMissing
+                                ? DeleteDayResult::Status::NoGroupWise
+                                : DeleteDayResult::Status::Failed);
 
         QVERIFY(logFiles().isEmpty());
-        QCOMPARE(w.noGroupWiseNotice(table(QStringLiteral("English"))).text,
+        QCOMPARE(noGroupWiseNotice(table(QStringLiteral("English")), w.errorCause).text,
                  QStringLiteral("Groupwise is not or not correct installed. Program is exiting."));
     }
 

@@ -4,6 +4,7 @@
 #include "core/groupwise/keyactions.h"
 #include "core/groupwise/local.h"
 #include "core/groupwise/runs.h"
+#include "core/groupwise/runsnotice.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -367,9 +368,9 @@ private slots:
         garbage.close();
         RunRecorder rec;
         const RunResult r = write({u"anna"_s}, rec);
-        QCOMPARE(r.status, RunStatus::NoGroupWise);
-        const QStringList lines =
-            r.noGroupWiseNotice(table(QStringLiteral("English"))).text.split(QLatin1Char('\n'));
+        QCOMPARE(r.status, RunStatus::ClientMissing);
+        const QStringList lines = noGroupWiseNotice(table(QStringLiteral("English")), r.errorCause)
+                                      .text.split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0],
                  QStringLiteral("Groupwise is not or not correct installed. Program is exiting."));
@@ -378,8 +379,8 @@ private slots:
 
     void noSystem() {
         RunRecorder rec;
-        QCOMPARE(write({u"anna"_s}, rec).status, RunStatus::NoGroupWise);
-        QCOMPARE(deleteAll({u"anna"_s}).status, RunStatus::NoGroupWise);
+        QCOMPARE(write({u"anna"_s}, rec).status, RunStatus::ClientMissing);
+        QCOMPARE(deleteAll({u"anna"_s}).status, RunStatus::ClientMissing);
         QVERIFY(QDir(folder()).entryList({QStringLiteral("PR-*")}, QDir::Files).isEmpty());
     }
 };
