@@ -1,5 +1,6 @@
 // Renders every tab of the main window and each dialog in German and English to PNG files
 // in the folder given as the only argument, so layouts can be checked by eye.
+#include "core/caldav/caldavsettings.h"
 #include "core/settings/codepage.h"
 #include "core/settings/profilefile.h"
 #include "gui/app/frmdef.h"
@@ -79,6 +80,30 @@ int main(int argc, char* argv[]) {
                 continue;
             tabs->setCurrentIndex(i);
             ok &= save(&window, u"%1/frmDef-tab%2-%3.png"_s.arg(out).arg(i).arg(run.suffix));
+        }
+
+        // the address lists holding the calendars of a CalDAV server
+        {
+            mv::ProfileFile file(env.settingsPath());
+            mv::caldav::CalDavSettings server;
+            server.kind = mv::caldav::ServerKind::CalDAV;
+            server.url = u"https://kalender.example.org/dav/"_s;
+            server.user = u"marvolingen"_s;
+            server.calendars = {{u"/anna/kalender/"_s, u"anna"_s, u"Anna"_s},
+                                {u"/raum1/belegung/"_s, u"raum1"_s, u"Raum 1"_s}};
+            ok &= mv::caldav::SaveCalDavSettings(file, server, mv::languageFromStored(run.language))
+                      .ok();
+            mv::frmDef calDavWindow(env,
+                                    [](const mv::MessageRequest&) { return int(QMessageBox::Ok); });
+            calDavWindow.show();
+            calDavWindow.findChild<QTabWidget*>(u"Tab1"_s)->setCurrentIndex(3);
+            ok &= save(&calDavWindow, u"%1/frmDef-tab3-caldav-%2.png"_s.arg(out, run.suffix));
+            calDavWindow.findChild<QTabWidget*>(u"Tab1"_s)->setCurrentIndex(4);
+            ok &= save(&calDavWindow, u"%1/frmDef-tab4-caldav-%2.png"_s.arg(out, run.suffix));
+            calDavWindow.hide();
+            server.kind = mv::caldav::ServerKind::GroupWise;
+            ok &= mv::caldav::SaveCalDavSettings(file, server, mv::languageFromStored(run.language))
+                      .ok();
         }
 
         mv::frmlanguage language(&window, window.messages(), mv::languageFromStored(run.language),

@@ -89,6 +89,7 @@ void frmDef::connectHandlers() {
         [this] { return appearance_->activeDefault(); },
         [this](const DayEntry& day) { return cmdLöschen_GroupWise(day); },
         [this] { return chosenBackend()->removeDayQuestion(); },
+        [this] { return env_.timeZoneId; },
     });
 
     for (QTreeWidget* list : {lvListe_, lstAddressBookEntries_, lvAdressen_})
@@ -302,6 +303,7 @@ void frmDef::Sprache(Language sprach) {
 
     messages_.fill(sprach);
     applyOwnCaptions(sprach);
+    applyServerWords();
 }
 
 void frmDef::land(const Country& sland) {

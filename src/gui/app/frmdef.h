@@ -172,6 +172,8 @@ private:
     // Fills lvAdressen from the stored selection of the server kind in use.
     void showServerSelection();
     void cmdListAdressen_CalDav();
+    // The captions, address columns and login frame of the server kind in use.
+    void applyServerWords();
     bool cmdBenutzerSpeichern_CalDav();
 
     // Desktop conveniences (frmdef_desktop.cpp).

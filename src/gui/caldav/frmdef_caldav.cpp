@@ -6,9 +6,12 @@
 #include "core/caldav/discovery.h"
 #include "core/settings/profilefile.h"
 #include "core/settings/settings.h"
+#include "core/ui/captions.h"
+#include "gui/app/controls.h"
 #include "gui/app/treerows.h"
 #include "gui/app/waitcursor.h"
 
+#include <QGroupBox>
 #include <QTreeWidget>
 #include <optional>
 
@@ -49,8 +52,26 @@ void frmDef::showServerSelection() {
         setAddressRows(lvAdressen_,
                        mv::LoadSettings(file, env_.today(), env_.systemCountryCode).users);
     }
-    if (changed)
+    if (changed) {
         lstAddressBookEntries_->clear();
+        applyServerWords();
+    }
+}
+
+void frmDef::applyServerWords() {
+    const bool english = currentLanguage_ == Language::English;
+    for (const Caption& c : serverCaptions(calDav_))
+        controls::setCaption(findChild<QObject*>(c.objectName), english ? c.english : c.german);
+    // A calendar has no fourth cell; the column stays so that rows keep their shape.
+    QStringList columns = calDav_ ? calendarColumnCaptions().in(currentLanguage_)
+                                  : addressColumnCaptions().in(currentLanguage_);
+    for (QTreeWidget* list : {lstAddressBookEntries_, lvAdressen_}) {
+        list->setHeaderLabels(columns);
+        list->setColumnHidden(3, calDav_);
+    }
+    // Object version, host path, TCP/IP address and port belong to a GroupWise login.
+    if (auto* frame = findChild<QGroupBox*>(QStringLiteral("frmAnmeldeInfo")))
+        frame->setVisible(!calDav_);
 }
 
 void frmDef::cmdListAdressen_CalDav() {
