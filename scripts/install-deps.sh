@@ -4,6 +4,8 @@ set -eu
 packages="clang-format git cmake ninja-build g++ make qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n fonts-dejavu-core libbenchmark-dev libical-dev pkg-config"
 # CalDAV tests: a real Radicale server with its users, certificates and calendars.
 packages="$packages radicale apache2-utils openssl curl"
+# The same tests against Xandikos and sabre/dav (PHP on SQLite, run with php -S).
+packages="$packages xandikos php-sabre-dav php-cli php-sqlite3"
 # The program icon is rendered at build time; the package needs dpkg-shlibdeps and file.
 packages="$packages librsvg2-bin dpkg-dev file"
 if [ "${1:-}" = "--package" ]; then

@@ -87,13 +87,14 @@ class TstCalDavWindow : public QObject {
 
     mv::testsupport::RadicaleServer server_;
 
-    void connectTo(mvtest::Program& p, const QString& password) {
+    void connectTo(mvtest::Program& p, const QString& password, const CalendarList& selected = {}) {
         ProfileFile file(p.iniPath());
         CalDavSettings s;
         s.kind = ServerKind::CalDAV;
         s.url = server_.url();
         s.user = QStringLiteral("service");
         s.password = password;
+        s.calendars = selected;
         QVERIFY(SaveCalDavSettings(file, s, Language::German).ok());
     }
 
@@ -110,25 +111,27 @@ private slots:
     void windowActsOnCalendars() {
         mvtest::Program p;
         p.writeIni(QStringLiteral("[User]\r\nakeller\x07User\x07QTXDOM\x07PO-NORD\r\n"));
-        connectTo(p, QStringLiteral("svcpw"));
+        // carol's calendar, chosen once, is one the account may only read now.
+        connectTo(
+            p, QStringLiteral("svcpw"),
+            {{QStringLiteral("/carol/cal/"), QStringLiteral("carol"), QStringLiteral("Carol")}});
         mv::frmDef& w = p.start();
         auto button = [&](const char* name) { return p.get<QPushButton>(QString::fromUtf8(name)); };
         auto list = [&](const char* name) { return p.get<QTreeWidget>(QString::fromUtf8(name)); };
         // The stored GroupWise users are not the calendars.
-        QCOMPARE(list("lvAdressen")->topLevelItemCount(), 0);
+        QCOMPARE(mvtest::joinedRows(list("lvAdressen")), rows({"/carol/cal/|carol|Carol|"}));
 
         button("cmdListAdressen")->click();
         QCOMPARE(p.boxes.shown.size(), 0);
+        // A calendar the account may only read is not offered.
         QCOMPARE(mvtest::joinedRows(list("lstAddressBookEntries")),
-                 rows({"/alice/home/|alice|Alice privat|", "/carol/cal/|carol|Carol|"}));
+                 rows({"/alice/home/|alice|Alice privat|"}));
         QTreeWidget* entries = list("lstAddressBookEntries");
         entries->topLevelItem(0)->setSelected(true);
         button("cmdAdresseWählen")->click();
-        entries->topLevelItem(0)->setSelected(false);
-        entries->topLevelItem(1)->setSelected(true);
-        emit entries->itemDoubleClicked(entries->topLevelItem(1), 0);
+        emit entries->itemDoubleClicked(entries->topLevelItem(0), 0);
         QCOMPARE(mvtest::joinedRows(list("lvAdressen")),
-                 rows({"/alice/home/|alice|Alice privat|", "/carol/cal/|carol|Carol|"}));
+                 rows({"/carol/cal/|carol|Carol|", "/alice/home/|alice|Alice privat|"}));
         button("cmdBenutzerSpeichern")->click();
         QCOMPARE(LoadCalDavSettings(ProfileFile(p.iniPath())).calendars.size(), 2);
         QVERIFY(p.readIni().contains(QStringLiteral("akeller"))); // the users stay
@@ -162,7 +165,7 @@ private slots:
             QVERIFY(targets.contains(QStringLiteral("/carol/cal/")));
             QVERIFY(bar->isHidden());
             QCOMPARE(mvtest::joinedRows(list("lvVerarbeitung")),
-                     rows({"/alice/home/|OK|OK", "/carol/cal/|OK|--"}));
+                     rows({"/carol/cal/|OK|--", "/alice/home/|OK|OK"}));
             QVERIFY(!p.get<QLabel>(QStringLiteral("lblBezeichnung"))->isVisible());
         }
         const int days = list("lvListe")->topLevelItemCount();
@@ -183,7 +186,7 @@ private slots:
         p.boxes.answers = {QMessageBox::Yes};
         button("cmddeleteall")->click();
         QCOMPARE(mvtest::joinedRows(list("lvVerarbeitung")),
-                 rows({"/alice/home/|OK|DEL", "/carol/cal/|OK|N/A"}));
+                 rows({"/carol/cal/|OK|N/A", "/alice/home/|OK|DEL"}));
         QCOMPARE(server_.objects(QStringLiteral("alice"), QStringLiteral("home")).size(), 0);
         Q_UNUSED(w)
     }

@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace mv::caldav {
 
 namespace {
@@ -75,18 +77,21 @@ public:
     void begin(const RunPlan& plan) override {
         days_ = plan.days;
         year_ = plan.year;
+        targets_ = plan.targets;
     }
 
     std::unique_ptr<RunCalendar> open(const RunTarget& target, RunKind kind) override {
         if (kind == RunKind::DeleteAll) {
             DeleteOutcome d = deleteYear(*client_, target.name, year_);
+            notes_ = d.notes;
             if (d.unauthorized)
                 unauthorized_ = true;
             if (d.failure)
                 throw openError(*d.failure, d.unauthorized);
             return std::make_unique<ServerCalendar>(std::move(d));
         }
-        WriteOutcome w = writeDays(*client_, target.name, days_, year_, in_.timeZoneId);
+        WriteOutcome w = written(target);
+        notes_ = w.notes;
         if (w.unauthorized)
             unauthorized_ = true;
         if (w.failure)
@@ -102,17 +107,44 @@ public:
         return RunError{401, loginRefusedText(in_.language)};
     }
 
+    QStringList takeNotes() override { return std::exchange(notes_, {}); }
+
     ~ServerBackend() override {
         if (in_.stats)
             *in_.stats = RunStats{client_->requestsSent(), client_->maxInFlightSeen()};
     }
 
 private:
+    // Several calendars are written together when the bound on requests allows more than
+    // one calendar's share; the engine then collects them one after another, in order.
+    WriteOutcome written(const RunTarget& target) {
+        if (ahead_.contains(target.name))
+            return ahead_.take(target.name);
+        const int bound = std::clamp(in_.settings.maxInFlight, 1, kMaxInFlight);
+        const qsizetype together = std::max(1, bound / kInFlight);
+        QStringList paths{target.name};
+        qsizetype at = 0;
+        while (at < targets_.size() && targets_[at].name != target.name)
+            ++at;
+        for (qsizetype i = at + 1; i < targets_.size() && paths.size() < together; ++i) {
+            if (!paths.contains(targets_[i].name))
+                paths.append(targets_[i].name);
+        }
+        QList<WriteOutcome> outcomes =
+            writeCalendars(*client_, paths, days_, year_, in_.timeZoneId, bound);
+        for (qsizetype i = 1; i < paths.size(); ++i)
+            ahead_[paths[i]] = std::move(outcomes[i]);
+        return std::move(outcomes.first());
+    }
+
     std::unique_ptr<Client> client_;
     CalDavRunInput in_;
     DayList days_;
     int year_ = 0;
+    QList<RunTarget> targets_;
+    QHash<QString, WriteOutcome> ahead_;
     bool unauthorized_ = false;
+    QStringList notes_;
 };
 
 // Before the first calendar: the connection settings and the login. A refused login is

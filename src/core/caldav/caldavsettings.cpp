@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QUrl>
+#include <algorithm>
 
 namespace mv::caldav {
 
@@ -89,6 +90,10 @@ CalDavSettings LoadCalDavSettings(const ProfileFile& file) {
     s.kind = read(QStringLiteral("Serverart")).compare(u"CalDAV", Qt::CaseInsensitive) == 0
                  ? ServerKind::CalDAV
                  : ServerKind::GroupWise;
+    bool numeric = false;
+    const int inFlight = read(QStringLiteral("Anfragen")).trimmed().toInt(&numeric);
+    if (numeric)
+        s.maxInFlight = std::clamp(inFlight, 1, kMaxInFlight);
     for (int i = 0;; ++i) {
         const QString line = read(calendarKey(i));
         if (line.isEmpty())
@@ -116,6 +121,8 @@ Result<void> SaveCalDavSettings(ProfileFile& file, const CalDavSettings& s, Lang
     add(QStringLiteral("Benutzer"), storable(s.user.trimmed()));
     add(QStringLiteral("Passwort"), cipher);
     add(QStringLiteral("CA-Datei"), storable(s.caFile.trimmed()));
+    if (s.maxInFlight != kDefaultInFlight)
+        add(QStringLiteral("Anfragen"), QString::number(s.maxInFlight));
     for (qsizetype i = 0; i < s.calendars.size(); ++i) {
         const CalendarRef& c = s.calendars[i];
         add(calendarKey(i),

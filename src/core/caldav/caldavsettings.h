@@ -23,6 +23,9 @@ using CalendarList = QList<CalendarRef>;
 
 enum class ServerKind { GroupWise, CalDAV };
 
+inline constexpr int kDefaultInFlight = 6;
+inline constexpr int kMaxInFlight = 64;
+
 // The section [CalDAV] of Feiertage.ini.
 struct CalDavSettings {
     QString url;
@@ -31,6 +34,9 @@ struct CalDavSettings {
     QString caFile;
     ServerKind kind = ServerKind::GroupWise;
     CalendarList calendars; // the selection
+    // Requests under way at once in a run, over all calendars; more than one calendar's
+    // share (6) lets several calendars be worked on together.
+    int maxInFlight = kDefaultInFlight;
 };
 
 // A URL that carries a user name or password is refused: it would be stored in clear and

@@ -1,5 +1,7 @@
 #include "core/caldav/calendarops.h"
 
+#include "core/appointment/appointment.h"
+#include "core/caldav/davmessages.h"
 #include "core/caldav/davxml.h"
 #include "core/calendar/dates.h"
 #include "core/ical/icalendar.h"
@@ -7,6 +9,7 @@
 #include "core/ui/messages.h"
 
 #include <QHash>
+#include <QSet>
 #include <libical/ical.h>
 
 #include <memory>
@@ -30,88 +33,280 @@ OpError errorOf(const Client& client, const Response& r) {
 }
 
 struct Found {
-    QString href;
+    QUrl url;
     QByteArray etag;
     ObjectInfo info;
 };
 
-// The objects of the calendar starting in [from, to) that carry the mark. The server is
-// asked to filter by the mark; the caller checks it again.
+QUrl collectionUrl(const Client& client, const QString& calendarPath) {
+    QUrl url = client.resolve(calendarPath);
+    QString path = url.path();
+    if (!path.endsWith(u'/'))
+        url.setPath(path + u'/');
+    return url;
+}
+
+// The path with percent-encoding undone and dot segments removed; empty when it climbs
+// above the root.
+std::optional<QString> normalisedPath(const QUrl& url) {
+    const QString decoded =
+        QString::fromUtf8(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toUtf8()));
+    QStringList out;
+    const QStringList segments = decoded.split(u'/');
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const QString& seg = segments[i];
+        if (seg == u".") {
+            if (i == segments.size() - 1)
+                out.append(QString());
+        } else if (seg == u"..") {
+            if (out.size() <= 1)
+                return std::nullopt;
+            out.removeLast();
+            if (i == segments.size() - 1)
+                out.append(QString());
+        } else {
+            out.append(seg);
+        }
+    }
+    return out.join(u'/');
+}
+
+} // namespace
+
+std::optional<QUrl> memberUrl(const QUrl& collection, const QString& href) {
+    const QUrl given(href.trimmed(), QUrl::TolerantMode);
+    if (href.trimmed().isEmpty() || !given.isValid())
+        return std::nullopt;
+    const QUrl url = collection.resolved(given);
+    if (!sameOrigin(url, collection) || !url.userInfo().isEmpty() || url.hasQuery() ||
+        url.hasFragment())
+        return std::nullopt;
+    auto base = normalisedPath(collection);
+    const auto path = normalisedPath(url);
+    if (!base || !path)
+        return std::nullopt;
+    if (!base->endsWith(u'/'))
+        *base += u'/';
+    if (!path->startsWith(*base))
+        return std::nullopt;
+    const QString name = path->mid(base->size());
+    if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') ||
+        name.contains(u'\\') || name.contains(u'%'))
+        return std::nullopt;
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            return std::nullopt;
+    }
+    QUrl member = collection;
+    member.setPath(*base + name, QUrl::DecodedMode);
+    return member;
+}
+
+namespace {
+
+// The objects of the calendar starting in [from, to) that are this program's. The server is
+// asked to filter by the mark; each object is checked again here, and only an href inside
+// the collection counts.
 struct Listing {
     QList<Found> objects;
     std::optional<Response> refused;
+    QStringList notes;
 };
+
+// The listings of several calendars, up to maxInFlight under way at once.
+QList<Listing> listMarkedAll(Client& client, const QStringList& calendarPaths, const QDate& from,
+                             const QDate& to, int maxInFlight) {
+    const QString start = utcStamp(QDateTime(from, QTime(0, 0), Qt::UTC).addSecs(-kZoneSlackSecs));
+    const QString end = utcStamp(QDateTime(to, QTime(0, 0), Qt::UTC).addSecs(kZoneSlackSecs));
+    const QString etagKey = clark(kDav, "getetag");
+    const QString dataKey = clark(kCalDav, "calendar-data");
+    const Language language = client.language();
+    const qsizetype n = calendarPaths.size();
+    auto outs = std::make_shared<QList<Listing>>(n);
+    QList<std::shared_ptr<MultistatusReader>> readers(n);
+    QList<Response> responses(n);
+
+    auto request = [&](qsizetype i, bool filtered) {
+        const QUrl collection = collectionUrl(client, calendarPaths[i]);
+        Request r;
+        r.verb = "REPORT";
+        r.url = collection;
+        r.depth = 1;
+        r.contentType = "application/xml; charset=utf-8";
+        r.maxBody = client.listingLimit();
+        r.listing = true;
+        r.body = filtered ? calendarQueryBody(start, end, kMarkName, kMarkValue)
+                          : calendarQueryBody(start, end, QString(), QString());
+        auto take = [outs, i, collection, etagKey, dataKey, language, from, to](DavResponse&& d) {
+            Listing& out = (*outs)[i];
+            if (!d.has(dataKey))
+                return;
+            const QByteArray text = d.prop(dataKey).text.toUtf8();
+            const auto info = readObject(text);
+            if (!info || !info->ours) {
+                if (ical::isMarvolingenObject(text))
+                    out.notes.append(davText(language, DavMsg::NotOurs).arg(d.href));
+                return;
+            }
+            if (info->start < from || info->start >= to)
+                return;
+            const auto url = memberUrl(collection, d.href);
+            if (!url) {
+                out.notes.append(davText(language, DavMsg::HrefOutside).arg(d.href));
+                return;
+            }
+            out.objects.append({*url, d.prop(etagKey).text.trimmed().toUtf8(), *info});
+        };
+        auto reader = std::make_shared<MultistatusReader>(take);
+        readers[i] = reader;
+        r.sink = [reader](const QByteArray& piece) { return reader->feed(piece); };
+        r.sinkProblem = [reader]() { return reader->problem(); };
+        return r;
+    };
+    QList<Request> first;
+    for (qsizetype i = 0; i < n; ++i)
+        first.append(request(i, true));
+    client.sendAll(first, maxInFlight, [&](qsizetype i, const Response& r) {
+        responses[i] = r;
+        return true;
+    });
+    // A server that cannot filter by the property is asked for the whole range.
+    QList<Request> again;
+    QList<qsizetype> againOf;
+    for (qsizetype i = 0; i < n; ++i) {
+        const int status = responses[i].status;
+        if (status == 400 || status == 422 || status == 501) {
+            (*outs)[i] = Listing{};
+            again.append(request(i, false));
+            againOf.append(i);
+        }
+    }
+    client.sendAll(again, maxInFlight, [&](qsizetype k, const Response& r) {
+        responses[againOf[k]] = r;
+        return true;
+    });
+    QList<Listing> result = *outs;
+    for (qsizetype i = 0; i < n; ++i) {
+        Response& response = responses[i];
+        if (response.success()) {
+            if (auto done = readers[i]->finish(); !done)
+                response.error = davText(language, DavMsg::BadXml).arg(done.error());
+        }
+        if (!response.success()) {
+            result[i].objects.clear();
+            result[i].refused = response;
+        }
+    }
+    return result;
+}
 
 Listing listMarked(Client& client, const QString& calendarPath, const QDate& from,
                    const QDate& to) {
-    Request r;
-    r.verb = "REPORT";
-    r.url = client.resolve(calendarPath);
-    r.depth = 1;
-    r.contentType = "application/xml; charset=utf-8";
-    const QString start = utcStamp(QDateTime(from, QTime(0, 0), Qt::UTC).addSecs(-kZoneSlackSecs));
-    const QString end = utcStamp(QDateTime(to, QTime(0, 0), Qt::UTC).addSecs(kZoneSlackSecs));
-    r.body = calendarQueryBody(start, end, kMarkName, kMarkValue);
-    Response response = client.send(r);
-    if (response.status == 400 || response.status == 422 || response.status == 501) {
-        // A server that cannot filter by the property is asked for the whole range.
-        r.body = calendarQueryBody(start, end, QString(), QString());
-        response = client.send(r);
-    }
-    Listing out;
-    if (!response.success()) {
-        out.refused = response;
-        return out;
-    }
-    auto parsed = parseMultistatus(response.body);
-    if (!parsed) {
-        response.status = 0;
-        response.error = parsed.error();
-        out.refused = response;
-        return out;
-    }
-    const QString etagKey = clark(kDav, "getetag");
-    const QString dataKey = clark(kCalDav, "calendar-data");
-    for (const DavResponse& d : *parsed) {
-        if (!d.has(dataKey))
-            continue;
-        const auto info = readObject(d.prop(dataKey).text.toUtf8());
-        if (!info || !info->ours || info->start < from || info->start >= to)
-            continue;
-        out.objects.append({d.href, d.prop(etagKey).text.trimmed().toUtf8(), *info});
-    }
-    return out;
+    return listMarkedAll(client, {calendarPath}, from, to, 1).first();
 }
 
-QString objectHref(const QString& calendarPath, const QString& uid) {
-    QString base = calendarPath;
-    if (!base.endsWith(u'/'))
-        base += u'/';
-    return base + QString::fromLatin1(QUrl::toPercentEncoding(uid, "@")) + QStringLiteral(".ics");
+QUrl objectUrl(const QUrl& collection, const QString& uid) {
+    QUrl url = collection;
+    url.setPath(collection.path(QUrl::FullyEncoded) +
+                    QString::fromLatin1(QUrl::toPercentEncoding(uid, "@")) + QStringLiteral(".ics"),
+                QUrl::TolerantMode);
+    return url;
 }
 
-Request put(const Client& client, const QString& href, const QByteArray& body) {
+Request put(const QUrl& url, const QByteArray& body) {
     Request r;
     r.verb = "PUT";
-    r.url = client.resolve(href);
+    r.url = url;
     r.body = body;
     r.contentType = "text/calendar; charset=utf-8";
     return r;
 }
 
+// Reads objects again for their current ETag: those still this program's (and of the same
+// UID) come back with it, the others fail with the reason.
+struct Reread {
+    QByteArray etag;              // set when the object may be changed under If-Match
+    std::optional<OpError> error; // else why not
+};
+QList<Reread> reread(Client& client, const QList<QUrl>& urls, const QList<QString>& uids,
+                     bool& unauthorized, int maxInFlight = kInFlight) {
+    const Language language = client.language();
+    QList<Request> gets;
+    for (const QUrl& url : urls) {
+        Request g;
+        g.verb = "GET";
+        g.url = url;
+        gets.append(g);
+    }
+    QList<Reread> out(urls.size(),
+                      Reread{{}, OpError{0, MessageTable::in(language, Msg::CalDavNotSent)}});
+    client.sendAll(gets, maxInFlight, [&](qsizetype k, const Response& r) {
+        if (r.unauthorized()) {
+            unauthorized = true;
+            out[k].error = OpError{401, r.describe(language)};
+            return false;
+        }
+        if (!r.success()) {
+            out[k].error = errorOf(client, r);
+            return true;
+        }
+        const auto info = readObject(r.body);
+        if (!info || !info->ours || info->uid != uids[k])
+            out[k].error = OpError{412, MessageTable::in(language, Msg::CalDavForeignEntry)};
+        else if (r.etag.isEmpty())
+            out[k].error = OpError{412, davText(language, DavMsg::NoEtag)};
+        else
+            out[k] = Reread{r.etag, std::nullopt};
+        return true;
+    });
+    return out;
+}
+
 DeleteOutcome deleteFound(Client& client, const QList<Found>& found) {
     DeleteOutcome out;
+    const Language language = client.language();
     QList<Request> requests;
     for (const Found& f : found) {
         Request r;
         r.verb = "DELETE";
-        r.url = client.resolve(f.href);
+        r.url = f.url;
         r.ifMatch = f.etag;
         requests.append(r);
         out.deletions.append({f.info.summary, std::nullopt});
     }
+    // Deleted only under If-Match: a listing without ETags is read again.
+    QList<qsizetype> unknown;
+    QList<QUrl> urls;
+    QList<QString> uids;
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        if (found[i].etag.isEmpty()) {
+            unknown.append(i);
+            urls.append(found[i].url);
+            uids.append(found[i].info.uid);
+        }
+    }
     QList<bool> answered(requests.size(), false);
-    client.sendAll(requests, kInFlight, [&](qsizetype i, const Response& r) {
+    if (!unknown.isEmpty()) {
+        const QList<Reread> again = reread(client, urls, uids, out.unauthorized);
+        for (qsizetype k = 0; k < unknown.size(); ++k) {
+            if (again[k].error) {
+                out.deletions[unknown[k]].failure = again[k].error;
+                answered[unknown[k]] = true;
+            } else {
+                requests[unknown[k]].ifMatch = again[k].etag;
+            }
+        }
+    }
+    QList<Request> sendable;
+    QList<qsizetype> sendOf;
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        if (!answered[i] && !out.unauthorized) {
+            sendable.append(requests[i]);
+            sendOf.append(i);
+        }
+    }
+    client.sendAll(sendable, kInFlight, [&](qsizetype k, const Response& r) {
+        const qsizetype i = sendOf[k];
         answered[i] = true;
         if (r.unauthorized())
             out.unauthorized = true;
@@ -122,10 +317,33 @@ DeleteOutcome deleteFound(Client& client, const QList<Found>& found) {
     });
     for (qsizetype i = 0; i < answered.size(); ++i) {
         if (!answered[i])
-            out.deletions[i].failure =
-                OpError{401, MessageTable::in(client.language(), Msg::CalDavNotSent)};
+            out.deletions[i].failure = OpError{401, MessageTable::in(language, Msg::CalDavNotSent)};
     }
     return out;
+}
+
+// The TZID of the object's VTIMEZONE; empty when it has none.
+QString zoneOf(const QByteArray& icalText) {
+    ical::Component root(icalparser_parse_string(icalText.constData()));
+    if (!root)
+        return QString();
+    icalcomponent* zone = icalcomponent_get_first_component(root.get(), ICAL_VTIMEZONE_COMPONENT);
+    if (!zone)
+        return QString();
+    icalproperty* id = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
+    return id ? QString::fromUtf8(icalproperty_get_tzid(id)) : QString();
+}
+
+bool carriesMark(icalcomponent* event) {
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
+        const char* name = icalproperty_get_x_name(p);
+        const char* value = icalproperty_get_x(p);
+        if (name && value && kMarkName.compare(QString::fromUtf8(name), Qt::CaseInsensitive) == 0 &&
+            QString::fromUtf8(value).trimmed() == kMarkValue)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -148,35 +366,50 @@ std::optional<ObjectInfo> readObject(const QByteArray& icalText) {
     const icaltimetype start = icalcomponent_get_dtstart(event);
     if (!icaltime_is_null_time(start))
         info.start = QDate(start.year, start.month, start.day);
-    info.ours = ical::isMarvolingenObject(icalText);
+
+    // This program's: a calendar of exactly one event (with time zones beside it), no
+    // overrides, nothing inside the event, the mark, and the UID the rule gives its date
+    // and summary.
+    if (icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT)
+        return info;
+    int events = 0;
+    for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(root.get(), ICAL_ANY_COMPONENT)) {
+        const icalcomponent_kind kind = icalcomponent_isa(c);
+        if (kind == ICAL_VEVENT_COMPONENT)
+            ++events;
+        else if (kind != ICAL_VTIMEZONE_COMPONENT)
+            return info;
+    }
+    if (events != 1 || icalcomponent_get_first_component(event, ICAL_ANY_COMPONENT) ||
+        icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY) ||
+        icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY) ||
+        icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY) || !carriesMark(event) ||
+        !info.start.isValid())
+        return info;
+    info.ours = !info.uid.isEmpty() && uidFor(info.start, info.summary) == info.uid;
     return info;
 }
 
-WriteOutcome writeDays(Client& client, const QString& calendarPath, const DayList& rows, int year,
-                       const QString& timeZoneId) {
-    WriteOutcome out;
-    out.days.resize(rows.size());
+QList<WriteOutcome> writeCalendars(Client& client, const QStringList& calendarPaths,
+                                   const DayList& rows, int year, const QString& timeZoneId,
+                                   int maxInFlight) {
     const Language language = client.language();
-    const Listing listing =
-        listMarked(client, calendarPath, QDate(year, 1, 1), QDate(year + 1, 1, 1));
-    if (listing.refused) {
-        out.unauthorized = listing.refused->unauthorized();
-        out.failure = errorOf(client, *listing.refused);
-        return out;
-    }
-    QHash<QString, Found> existing;
-    for (const Found& f : listing.objects)
-        existing.insert(f.info.uid, f);
+    const qsizetype n = calendarPaths.size();
+    QList<WriteOutcome> outs(n);
+    const QList<Listing> listings =
+        listMarkedAll(client, calendarPaths, QDate(year, 1, 1), QDate(year + 1, 1, 1), maxInFlight);
 
     // One object per UID: rows of the same date and designation are one entry, the last
-    // of them stands.
+    // of them stands. The same for every calendar.
     struct Object {
         QString uid;
-        QString href;
         QByteArray body;
+        QString zone;
         QList<qsizetype> rows;
     };
     QList<Object> objects;
+    QList<std::optional<OpError>> rowFailure(rows.size());
     QHash<QString, qsizetype> objectOf;
     const QDateTime stamp = QDateTime::currentDateTimeUtc();
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -184,93 +417,170 @@ WriteOutcome writeDays(Client& client, const QString& calendarPath, const DayLis
         const auto body =
             ical::eventText(rows[i], ical::ExportOptions{year, timeZoneId, stamp, language});
         if (uid.isEmpty() || !body) {
-            out.days[i] = OpError{13, body ? MessageTable::in(language, Msg::CalDavDateUnreadable)
-                                           : body.error()};
+            rowFailure[i] = OpError{13, body ? MessageTable::in(language, Msg::CalDavDateUnreadable)
+                                             : body.error()};
             continue;
         }
         qsizetype index = objectOf.value(uid, -1);
         if (index < 0) {
             index = objects.size();
             objectOf.insert(uid, index);
-            objects.append(
-                {uid,
-                 existing.contains(uid) ? existing[uid].href : objectHref(calendarPath, uid),
-                 {},
-                 {}});
+            objects.append({uid, {}, {}, {}});
         }
         objects[index].body = *body;
         objects[index].rows.append(i);
     }
+    for (Object& o : objects)
+        o.zone = zoneOf(o.body);
 
-    QList<Request> requests;
-    for (const Object& o : objects) {
-        Request r = put(client, o.href, o.body);
-        if (existing.contains(o.uid))
-            r.ifMatch = existing[o.uid].etag;
-        else
-            r.ifNoneMatch = true;
-        requests.append(r);
-    }
-    QList<std::optional<OpError>> result(
-        objects.size(), OpError{0, MessageTable::in(language, Msg::CalDavNotSent)});
-    QList<qsizetype> conflicts;
-    auto finish = [&](qsizetype i, const Response& r) {
-        if (r.unauthorized())
-            out.unauthorized = true;
-        if (r.success())
-            result[i].reset();
-        else if (r.status == 412)
-            conflicts.append(i); // there is an object under the name after all
-        else
-            result[i] = errorOf(client, r);
-        return !out.unauthorized;
+    // Every (calendar, object) to write, with what the calendar's listing knew.
+    struct Job {
+        qsizetype calendar;
+        qsizetype object;
+        Request request;
+        bool needsRead = false;
+        std::optional<OpError> result;
     };
-    client.sendAll(requests, kInFlight, finish);
-
-    // An object that changed or appeared since the listing is read once: this program's
-    // own is replaced, anything else stays.
-    if (!conflicts.isEmpty() && !out.unauthorized) {
-        QList<Request> gets;
-        for (qsizetype i : std::as_const(conflicts)) {
-            Request g;
-            g.verb = "GET";
-            g.url = requests[i].url;
-            gets.append(g);
+    QList<Job> jobs;
+    for (qsizetype c = 0; c < n; ++c) {
+        outs[c].notes = listings[c].notes;
+        if (listings[c].refused) {
+            outs[c].unauthorized = listings[c].refused->unauthorized();
+            outs[c].failure = errorOf(client, *listings[c].refused);
+            continue;
         }
+        QHash<QString, Found> existing;
+        for (const Found& f : listings[c].objects)
+            existing.insert(f.info.uid, f);
+        const QUrl collection = collectionUrl(client, calendarPaths[c]);
+        for (qsizetype o = 0; o < objects.size(); ++o) {
+            const auto known = existing.constFind(objects[o].uid);
+            Job job{
+                c, o,
+                put(known == existing.cend() ? objectUrl(collection, objects[o].uid) : known->url,
+                    objects[o].body),
+                false, OpError{0, MessageTable::in(language, Msg::CalDavNotSent)}};
+            // Replaced only under If-Match: a listing without the ETag means a read first.
+            if (known == existing.cend())
+                job.request.ifNoneMatch = true;
+            else if (known->etag.isEmpty())
+                job.needsRead = true;
+            else
+                job.request.ifMatch = known->etag;
+            jobs.append(job);
+        }
+    }
+
+    bool unauthorized = false;
+    QList<qsizetype> conflicts;
+    auto finish = [&](qsizetype j, const Response& r) {
+        if (r.unauthorized())
+            unauthorized = true;
+        if (r.success())
+            jobs[j].result.reset();
+        else if (r.status == 412)
+            conflicts.append(j); // the object changed, or there is one under the name after all
+        else
+            jobs[j].result = errorOf(client, r);
+        return !unauthorized;
+    };
+    auto sendJobs = [&](const QList<qsizetype>& which, int inFlight) {
+        QList<Request> batch;
+        for (qsizetype j : which)
+            batch.append(jobs[j].request);
+        client.sendAll(batch, inFlight,
+                       [&](qsizetype k, const Response& r) { return finish(which[k], r); });
+    };
+    // The first object of each time zone goes alone, so the server learns the zone once;
+    // the rest follow in parallel.
+    QList<qsizetype> first;
+    QList<qsizetype> rest;
+    QSet<QString> zones;
+    for (qsizetype j = 0; j < jobs.size(); ++j) {
+        if (jobs[j].needsRead)
+            continue;
+        const QString& zone = objects[jobs[j].object].zone;
+        if (!zone.isEmpty() && !zones.contains(zone)) {
+            zones.insert(zone);
+            first.append(j);
+        } else {
+            rest.append(j);
+        }
+    }
+    for (qsizetype j : std::as_const(first)) {
+        if (!unauthorized)
+            sendJobs({j}, 1);
+    }
+    if (!unauthorized)
+        sendJobs(rest, maxInFlight);
+
+    // An object that changed or appeared since the listing, or that the listing gave no ETag
+    // for, is read once: this program's own is replaced under If-Match, anything else stays.
+    QList<qsizetype> again;
+    for (qsizetype j = 0; j < jobs.size(); ++j) {
+        if (jobs[j].needsRead)
+            again.append(j);
+    }
+    again += conflicts;
+    if (!again.isEmpty() && !unauthorized) {
+        QList<QUrl> urls;
+        QList<QString> uids;
+        for (qsizetype j : std::as_const(again)) {
+            urls.append(jobs[j].request.url);
+            uids.append(objects[jobs[j].object].uid);
+        }
+        const QList<Reread> found = reread(client, urls, uids, unauthorized, maxInFlight);
         QList<Request> replaces;
         QList<qsizetype> replaceOf;
-        client.sendAll(gets, kInFlight, [&](qsizetype k, const Response& r) {
-            const qsizetype i = conflicts[k];
-            if (r.unauthorized()) {
-                out.unauthorized = true;
-                return false;
+        for (qsizetype k = 0; k < again.size(); ++k) {
+            Job& job = jobs[again[k]];
+            if (found[k].error) {
+                job.result = found[k].error;
+                // A 412 for a name that holds nothing: another object has the UID.
+                if (found[k].error->number == 404 && job.request.ifNoneMatch)
+                    job.result = OpError{412, davText(language, DavMsg::ForeignHoldsUid)};
+                continue;
             }
-            const auto info = r.success() ? readObject(r.body) : std::nullopt;
-            if (!r.success()) {
-                result[i] = errorOf(client, r);
-            } else if (!info || !info->ours || info->uid != objects[i].uid || r.etag.isEmpty()) {
-                result[i] = OpError{412, MessageTable::in(language, Msg::CalDavForeignEntry)};
-            } else {
-                Request p = requests[i];
-                p.ifNoneMatch = false;
-                p.ifMatch = r.etag;
-                replaces.append(p);
-                replaceOf.append(i);
-            }
-            return true;
-        });
-        client.sendAll(replaces, kInFlight, [&](qsizetype k, const Response& r) {
-            finish(replaceOf[k], r);
-            if (r.status == 412)
-                result[replaceOf[k]] = errorOf(client, r); // changed again: no second try
-            return !out.unauthorized;
-        });
+            Request p = job.request;
+            p.ifNoneMatch = false;
+            p.ifMatch = found[k].etag;
+            replaces.append(p);
+            replaceOf.append(again[k]);
+        }
+        if (!unauthorized) {
+            client.sendAll(replaces, maxInFlight, [&](qsizetype k, const Response& r) {
+                Job& job = jobs[replaceOf[k]];
+                if (r.unauthorized())
+                    unauthorized = true;
+                if (r.success())
+                    job.result.reset();
+                else
+                    job.result = errorOf(client, r); // changed again: no second try
+                return !unauthorized;
+            });
+        }
     }
-    for (qsizetype o = 0; o < objects.size(); ++o) {
-        for (qsizetype i : std::as_const(objects[o].rows))
-            out.days[i] = result[o];
+
+    for (qsizetype c = 0; c < n; ++c) {
+        if (!outs[c].failure)
+            outs[c].days = rowFailure;
     }
-    return out;
+    for (const Job& job : std::as_const(jobs)) {
+        WriteOutcome& out = outs[job.calendar];
+        for (qsizetype i : std::as_const(objects[job.object].rows))
+            out.days[i] = job.result;
+        // A calendar the refusal cut short stops the run there.
+        if (unauthorized && job.result && (job.result->number == 401 || job.result->number == 0))
+            out.unauthorized = true;
+    }
+    if (n > 0)
+        outs[0].notes += client.takeNotes();
+    return outs;
+}
+
+WriteOutcome writeDays(Client& client, const QString& calendarPath, const DayList& rows, int year,
+                       const QString& timeZoneId) {
+    return writeCalendars(client, {calendarPath}, rows, year, timeZoneId, kInFlight).first();
 }
 
 DeleteOutcome deleteYear(Client& client, const QString& calendarPath, int year) {
@@ -280,9 +590,12 @@ DeleteOutcome deleteYear(Client& client, const QString& calendarPath, int year) 
         DeleteOutcome out;
         out.unauthorized = listing.refused->unauthorized();
         out.failure = errorOf(client, *listing.refused);
+        out.notes = listing.notes + client.takeNotes();
         return out;
     }
-    return deleteFound(client, listing.objects);
+    DeleteOutcome out = deleteFound(client, listing.objects);
+    out.notes = listing.notes + client.takeNotes();
+    return out;
 }
 
 DeleteOutcome deleteDay(Client& client, const QString& calendarPath, const DayEntry& row,
@@ -301,6 +614,7 @@ DeleteOutcome deleteDay(Client& client, const QString& calendarPath, const DayEn
     if (listing.refused) {
         out.unauthorized = listing.refused->unauthorized();
         out.failure = errorOf(client, *listing.refused);
+        out.notes = listing.notes + client.takeNotes();
         return out;
     }
     QList<Found> mine;
@@ -308,7 +622,9 @@ DeleteOutcome deleteDay(Client& client, const QString& calendarPath, const DayEn
         if (f.info.uid == uid)
             mine.append(f);
     }
-    return deleteFound(client, mine);
+    out = deleteFound(client, mine);
+    out.notes = listing.notes + client.takeNotes();
+    return out;
 }
 
 } // namespace mv::caldav

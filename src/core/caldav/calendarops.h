@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <optional>
 
 namespace mv::caldav {
@@ -21,10 +23,16 @@ struct OpError {
 struct ObjectInfo {
     QString uid;
     QString summary;
-    QDate start;       // the wall-clock date of DTSTART
-    bool ours = false; // X-MARVOLINGEN-SENDER:Marvolingen
+    QDate start; // the wall-clock date of DTSTART
+    // This program's: one VEVENT (time zones beside it, no overrides or other components)
+    // carrying X-MARVOLINGEN-SENDER:Marvolingen and the UID its date and summary give.
+    bool ours = false;
 };
 std::optional<ObjectInfo> readObject(const QByteArray& icalText);
+
+// The URL of the collection's member an href names, normalised (percent-encoding undone, dot
+// segments removed); none when it lies outside the collection or on another origin.
+std::optional<QUrl> memberUrl(const QUrl& collection, const QString& href);
 
 // Requests kept under way at once for one calendar.
 inline constexpr int kInFlight = 6;
@@ -32,6 +40,7 @@ inline constexpr int kInFlight = 6;
 struct CalendarOutcome {
     bool unauthorized = false;      // 401: the run stops
     std::optional<OpError> failure; // the calendar could not be read or written at all
+    QStringList notes;              // waits, repeats and passed-over objects, for the log
 };
 
 // Creates or replaces the object of every row by its UID. An object with the UID that is
@@ -41,6 +50,11 @@ struct WriteOutcome : CalendarOutcome {
 };
 WriteOutcome writeDays(Client& client, const QString& calendarPath, const DayList& rows, int year,
                        const QString& timeZoneId = QString());
+// The same for several calendars at once, up to maxInFlight requests under way across them.
+// Outcomes in calendar order; the client's notes (waits) go with the first calendar.
+QList<WriteOutcome> writeCalendars(Client& client, const QStringList& calendarPaths,
+                                   const DayList& rows, int year, const QString& timeZoneId,
+                                   int maxInFlight);
 
 // This program's objects of the year (checked on the client: the mark and the start date),
 // each deleted unless it changed since it was read.

@@ -1,7 +1,10 @@
 #include "core/caldav/client.h"
 
+#include "core/caldav/davmessages.h"
+#include "core/caldav/davxml.h"
 #include "core/ui/messages.h"
 
+#include <QAuthenticator>
 #include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
@@ -9,6 +12,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
+#include <QTimer>
+#include <algorithm>
 
 namespace mv::caldav {
 
@@ -25,12 +30,51 @@ int portOf(const QUrl& url) {
     return url.port(url.scheme() == u"https" ? 443 : 80);
 }
 
-bool sameServer(const QUrl& a, const QUrl& b) {
-    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
-           portOf(a) == portOf(b);
+constexpr int kMaxRedirects = 5;
+// Waits asked by Retry-After, per request.
+constexpr int kMaxWaits = 3;
+
+// Seconds of a Retry-After header: a number or an HTTP date; -1 when there is none.
+int retryAfterSecs(const QByteArray& header) {
+    const QByteArray text = header.trimmed();
+    if (text.isEmpty())
+        return -1;
+    bool ok = false;
+    const qlonglong secs = text.toLongLong(&ok);
+    if (ok)
+        return secs < 0 ? -1 : int(std::min<qlonglong>(secs, 1 << 30));
+    const QDateTime when = QDateTime::fromString(QString::fromLatin1(text), Qt::RFC2822Date);
+    if (!when.isValid())
+        return -1;
+    return int(std::clamp<qint64>(QDateTime::currentDateTimeUtc().secsTo(when), 0, 1 << 30));
 }
 
-constexpr int kMaxRedirects = 5;
+// The schemes a WWW-Authenticate header offers ("Basic realm=..., Bearer").
+QStringList authSchemes(const QByteArray& header) {
+    QStringList out;
+    const QList<QByteArray> parts = header.split(',');
+    for (const QByteArray& part : parts) {
+        const QByteArray first = part.trimmed().split(' ').value(0);
+        if (!first.isEmpty() && !first.contains('=') && !first.contains('"'))
+            out.append(QString::fromLatin1(first));
+    }
+    return out;
+}
+
+bool speaks(const QStringList& schemes) {
+    return std::any_of(schemes.begin(), schemes.end(), [](const QString& s) {
+        return s.compare(u"Basic", Qt::CaseInsensitive) == 0 ||
+               s.compare(u"Digest", Qt::CaseInsensitive) == 0;
+    });
+}
+
+bool isChange(const QByteArray& verb) {
+    return verb == "PUT" || verb == "DELETE";
+}
+
+QString megabytes(qint64 bytes) {
+    return QString::number(bytes / (1024 * 1024));
+}
 
 } // namespace
 
@@ -49,11 +93,18 @@ Result<QUrl> checkedServerUrl(const QString& text, Language language) {
     return fail(MessageTable::in(language, Msg::CalDavSchemeRefused) + text);
 }
 
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portOf(a) == portOf(b);
+}
+
 QString Response::describe(Language language) const {
-    if (timedOut)
+    if (timedOut && error.isEmpty())
         return MessageTable::in(language, Msg::CalDavTimeout);
     if (!error.isEmpty())
         return error;
+    if (!authProblem.isEmpty())
+        return authProblem;
     QString reason;
     switch (status) {
     case 401:
@@ -76,10 +127,20 @@ QString Response::describe(Language language) const {
             reason = MessageTable::in(language, Msg::CalDavHttp5xx);
         break;
     }
+    if (!precondition.isEmpty())
+        reason = davText(language, DavMsg::Precondition).arg(precondition);
     QString text = QStringLiteral("HTTP ") + QString::number(status);
     if (!reason.isEmpty())
         text += QStringLiteral(" (") + reason + u')';
+    if (innerStatus)
+        text += QStringLiteral(", ") + davText(language, DavMsg::InnerStatus).arg(status);
     return text;
+}
+
+QString Response::refusal(Language language) const {
+    if (!authProblem.isEmpty())
+        return authProblem;
+    return MessageTable::in(language, Msg::CalDavLoginRefused);
 }
 
 Result<std::unique_ptr<Client>> Client::create(const Connection& c) {
@@ -90,6 +151,10 @@ Result<std::unique_ptr<Client>> Client::create(const Connection& c) {
     client->base_ = *url;
     client->language_ = c.language;
     client->timeoutMs_ = c.timeoutMs;
+    client->deadlineMs_ = c.deadlineMs;
+    client->maxRetryWaitSecs_ = c.maxRetryWaitSecs;
+    client->retryPauseMs_ = c.retryPauseMs;
+    client->listingLimit_ = c.listingLimit > 0 ? c.listingLimit : kListingLimit;
     client->ssl_ = QSslConfiguration::defaultConfiguration();
     client->ssl_.setPeerVerifyMode(QSslSocket::VerifyPeer);
     if (!c.caFile.trimmed().isEmpty()) {
@@ -101,8 +166,24 @@ Result<std::unique_ptr<Client>> Client::create(const Connection& c) {
             return fail(MessageTable::in(c.language, Msg::CalDavCaNoCertificate) + c.caFile);
         client->ssl_.addCaCertificates(certs);
     }
-    client->authorization_ = "Basic " + (c.user + u':' + c.password).toUtf8().toBase64();
+    client->user_ = c.user;
+    client->password_ = c.password;
+    client->basic_ = "Basic " + (c.user + u':' + c.password).toUtf8().toBase64();
     client->nam_ = std::make_unique<QNetworkAccessManager>();
+    // Qt answers the server's challenge (Basic or Digest) with these; a second challenge to
+    // the same request means they were refused.
+    QObject::connect(client->nam_.get(), &QNetworkAccessManager::authenticationRequired,
+                     client->nam_.get(),
+                     [raw = client.get()](QNetworkReply* reply, QAuthenticator* auth) {
+                         if (reply->property("mvAsked").toBool())
+                             return;
+                         reply->setProperty("mvAsked", true);
+                         // The server wants another scheme, or refused the Basic login:
+                         // from now on Qt answers its challenges alone.
+                         raw->preemptiveBasic_ = false;
+                         auth->setUser(raw->user_);
+                         auth->setPassword(raw->password_);
+                     });
     return client;
 }
 
@@ -112,10 +193,33 @@ QUrl Client::resolve(const QString& href) const {
     return base_.resolved(QUrl(href, QUrl::TolerantMode));
 }
 
-void Client::issue(const Request& request, int hops,
+QStringList Client::takeNotes() {
+    QStringList out;
+    out.swap(notes_);
+    return out;
+}
+
+void Client::later(int ms, std::function<void()> what) {
+    QTimer::singleShot(ms, nam_.get(), std::move(what));
+}
+
+namespace {
+
+// What one transfer gathered while it ran.
+struct Transfer {
+    qint64 received = 0;
+    bool tooLarge = false;
+    bool deadline = false;
+    bool sinkStopped = false;
+    QByteArray body;
+};
+
+} // namespace
+
+void Client::issue(const Request& request, int hops, int attempt,
                    std::function<void(const Response&)> finished) {
     // A server may name hrefs on other hosts; the credentials never go there.
-    if (!sameServer(base_, request.url)) {
+    if (!sameOrigin(base_, request.url)) {
         Response r;
         r.url = request.url;
         r.error = MessageTable::in(language_, Msg::CalDavOtherServer) + request.url.toString();
@@ -128,8 +232,13 @@ void Client::issue(const Request& request, int hops,
     nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                     QNetworkRequest::ManualRedirectPolicy);
     nr.setTransferTimeout(timeoutMs_);
-    nr.setRawHeader("Authorization", authorization_);
+    // The limits below count the decompressed bytes; Qt's own check would end a compression
+    // bomb without saying so.
+    nr.setDecompressedSafetyCheckThreshold(-1);
     nr.setRawHeader("User-Agent", "Marvolingen");
+    // Basic goes along unasked, saving a refused round trip per connection.
+    if (preemptiveBasic_)
+        nr.setRawHeader("Authorization", basic_);
     if (request.depth >= 0)
         nr.setRawHeader("Depth", QByteArray::number(request.depth));
     if (!request.ifMatch.isEmpty())
@@ -145,27 +254,93 @@ void Client::issue(const Request& request, int hops,
     ++sent_;
     ++inFlight_;
     maxInFlightSeen_ = std::max(maxInFlightSeen_, inFlight_);
+    auto transfer = std::make_shared<Transfer>();
+    const qint64 limit = request.maxBody > 0 ? request.maxBody : kAnswerLimit;
+
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, transfer, request, limit]() {
+        if (transfer->tooLarge || transfer->sinkStopped || transfer->deadline)
+            return;
+        const QByteArray piece = reply->readAll();
+        transfer->received += piece.size();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const bool toSink = request.sink && status == 207;
+        if (transfer->received > limit) {
+            transfer->tooLarge = true;
+            reply->abort();
+            return;
+        }
+        if (!toSink) {
+            transfer->body += piece;
+        } else if (!request.sink(piece)) {
+            transfer->sinkStopped = true;
+            reply->abort();
+        }
+    });
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply, transfer]() {
+        transfer->deadline = true;
+        reply->abort();
+    });
+    deadline->start(deadlineMs_);
+
     QObject::connect(
         reply, &QNetworkReply::finished, nam_.get(),
-        [this, reply, request, hops, finished = std::move(finished)]() {
+        [this, reply, request, hops, attempt, transfer, limit,
+         finished = std::move(finished)]() mutable {
             --inFlight_;
             reply->deleteLater();
             Response r;
             r.url = request.url;
             r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (reply->isOpen())
-                r.body = reply->readAll();
+            if (reply->isOpen() && !transfer->tooLarge && !transfer->sinkStopped &&
+                !transfer->deadline) {
+                const QByteArray rest = reply->readAll();
+                transfer->received += rest.size();
+                if (request.sink && r.status == 207) {
+                    if (!request.sink(rest))
+                        transfer->sinkStopped = true;
+                } else {
+                    transfer->body += rest;
+                }
+                if (transfer->received > limit)
+                    transfer->tooLarge = true;
+            }
+            r.body = std::move(transfer->body);
             r.etag = reply->rawHeader("ETag");
+            const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed();
             const auto error = reply->error();
-            if (r.status == 0 && error != QNetworkReply::NoError) {
+            if (transfer->deadline) {
+                r.timedOut = true;
+                r.error = davText(language_, DavMsg::Deadline).arg(deadlineMs_ / 1000);
+            } else if (transfer->tooLarge) {
+                if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0)
+                    r.error = davText(language_, DavMsg::DecompressionBomb)
+                                  .arg(QString::fromLatin1(encoding));
+                else
+                    r.error = davText(language_,
+                                      request.listing ? DavMsg::ListingTooLarge : DavMsg::TooLarge)
+                                  .arg(megabytes(limit));
+            } else if (transfer->sinkStopped) {
+                r.error = davText(language_, DavMsg::BadXml)
+                              .arg(request.sinkProblem ? request.sinkProblem() : QString());
+                if (!encoding.isEmpty())
+                    r.error += QStringLiteral(" (Content-Encoding ") +
+                               QString::fromLatin1(encoding) + u')';
+            } else if (!encoding.isEmpty() && error == QNetworkReply::UnknownContentError &&
+                       (r.status < 400 || reply->errorString().contains(u"ecompress"))) {
+                r.error = davText(language_, DavMsg::Decompression)
+                              .arg(QString::fromLatin1(encoding), reply->errorString());
+            } else if (r.status == 0 && error != QNetworkReply::NoError) {
                 r.timedOut = error == QNetworkReply::OperationCanceledError ||
                              error == QNetworkReply::TimeoutError;
-                r.error = reply->errorString();
+                r.error = r.timedOut ? MessageTable::in(language_, Msg::CalDavTimeout)
+                                     : reply->errorString();
             }
-            if (r.status >= 300 && r.status < 400 && r.status != 304) {
+            if (r.error.isEmpty() && r.status >= 300 && r.status < 400 && r.status != 304) {
                 const QUrl target = request.url.resolved(
                     reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
-                if (!sameServer(base_, target)) {
+                if (!sameOrigin(base_, target)) {
                     r.error = MessageTable::in(language_, Msg::CalDavRedirectOtherServer) +
                               target.toString();
                 } else if (hops >= kMaxRedirects) {
@@ -173,7 +348,62 @@ void Client::issue(const Request& request, int hops,
                 } else {
                     Request next = request;
                     next.url = target;
-                    issue(next, hops + 1, finished);
+                    issue(next, hops + 1, attempt, std::move(finished));
+                    return;
+                }
+            }
+            if (r.error.isEmpty() && r.status == 401) {
+                const QStringList schemes = authSchemes(reply->rawHeader("WWW-Authenticate"));
+                if (!schemes.isEmpty() && !speaks(schemes))
+                    r.authProblem = davText(language_, DavMsg::AuthScheme)
+                                        .arg(schemes.join(QStringLiteral(", ")));
+            }
+            if (r.error.isEmpty() && r.status >= 400)
+                r.precondition = conditionOf(r.body);
+            // A change answered with a multistatus succeeded only where every part did.
+            if (r.error.isEmpty() && r.status == 207 && isChange(request.verb)) {
+                const auto statuses = multistatusStatuses(r.body);
+                if (!statuses) {
+                    r.error = davText(language_, DavMsg::BadXml).arg(statuses.error());
+                } else {
+                    for (int inner : *statuses) {
+                        if (inner / 100 != 2) {
+                            r.status = inner;
+                            r.innerStatus = true;
+                            break;
+                        }
+                    }
+                }
+            }
+            // The server is busy or failed: wait as it asks (bounded), or once after a pause.
+            if (r.error.isEmpty() &&
+                (r.status == 429 || (r.status >= 500 && r.status <= 504 && r.status != 501))) {
+                const int asked = (r.status == 429 || r.status == 503)
+                                      ? retryAfterSecs(reply->rawHeader("Retry-After"))
+                                      : -1;
+                const QString where = request.url.toString();
+                if (asked >= 0 && attempt < kMaxWaits) {
+                    if (asked <= maxRetryWaitSecs_) {
+                        note(davText(language_, DavMsg::WaitRetryAfter)
+                                 .arg(asked)
+                                 .arg(r.status)
+                                 .arg(where));
+                        later(asked * 1000, [this, request, attempt, finished]() {
+                            issue(request, 0, attempt + 1, finished);
+                        });
+                        return;
+                    }
+                    note(davText(language_, DavMsg::RetryAfterTooLong)
+                             .arg(asked)
+                             .arg(r.status)
+                             .arg(where));
+                } else if (asked < 0 && r.status != 429 && attempt == 0) {
+                    note(davText(language_, DavMsg::RetryAfterError)
+                             .arg(QString::number(retryPauseMs_ / 1000.0))
+                             .arg(r.status)
+                             .arg(where));
+                    later(retryPauseMs_,
+                          [this, request, finished]() { issue(request, 0, kMaxWaits, finished); });
                     return;
                 }
             }
@@ -201,7 +431,7 @@ void Client::sendAll(const QList<Request>& requests, int maxInFlight,
         while (!stop && running < std::max(1, maxInFlight) && next < requests.size()) {
             const qsizetype index = next++;
             ++running;
-            issue(requests[index], 0, [&, index](const Response& r) {
+            issue(requests[index], 0, 0, [&, index](const Response& r) {
                 --running;
                 if (!stop && !done(index, r))
                     stop = true;

@@ -25,87 +25,159 @@ int statusCode(const QString& statusLine) {
     return parts.size() >= 2 ? parts[1].toInt() : 0;
 }
 
-// Reads one property element; the reader stands on its start element.
-DavProp readProp(QXmlStreamReader& xml) {
-    DavProp p;
-    int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (depth == 1)
-                p.children.append(clarkOf(xml));
-            ++depth;
-            if (xml.namespaceUri() == QLatin1String(kCalDav) && xml.name() == u"comp")
-                p.components.append(xml.attributes().value(QStringLiteral("name")).toString());
-            if (isDav(xml, u"href")) {
-                const QString href = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                p.hrefs.append(href.trimmed());
-                p.text += href;
-                --depth;
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        case QXmlStreamReader::Characters:
-            p.text += xml.text();
-            break;
-        default:
-            break;
-        }
-    }
-    return p;
-}
-
 } // namespace
 
-Result<QList<DavResponse>> parseMultistatus(const QByteArray& body) {
-    QXmlStreamReader xml(body);
-    QList<DavResponse> out;
-    bool sawMultistatus = false;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (isDav(xml, u"multistatus")) {
-            sawMultistatus = true;
-            continue;
-        }
-        if (!sawMultistatus || !isDav(xml, u"response"))
-            continue;
-        DavResponse r;
-        while (xml.readNextStartElement()) {
-            if (isDav(xml, u"href")) {
-                r.href = xml.readElementText().trimmed();
-            } else if (isDav(xml, u"status")) {
-                r.status = statusCode(xml.readElementText());
-            } else if (isDav(xml, u"propstat")) {
-                QHash<QString, DavProp> props;
-                int status = 0;
-                while (xml.readNextStartElement()) {
-                    if (isDav(xml, u"prop")) {
-                        while (xml.readNextStartElement()) {
-                            const QString key = clarkOf(xml);
-                            props.insert(key, readProp(xml));
-                        }
-                    } else if (isDav(xml, u"status")) {
-                        status = statusCode(xml.readElementText());
-                    } else {
-                        xml.skipCurrentElement();
-                    }
-                }
-                if (status / 100 == 2)
-                    r.props.insert(props);
-            } else {
-                xml.skipCurrentElement();
+MultistatusReader::MultistatusReader(std::function<void(DavResponse&&)> take)
+    : take_(std::move(take)) {}
+
+bool MultistatusReader::feed(const QByteArray& piece) {
+    xml_.addData(piece);
+    while (!xml_.atEnd()) {
+        xml_.readNext();
+        if (xml_.hasError())
+            break;
+        token();
+    }
+    return !xml_.hasError() || xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+}
+
+QString MultistatusReader::problem() const {
+    if (xml_.hasError() && xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+        return xml_.errorString();
+    return QString();
+}
+
+Result<void> MultistatusReader::finish() {
+    if (xml_.hasError())
+        return fail(QStringLiteral("XML: ") + xml_.errorString());
+    if (!multistatus_)
+        return fail(QStringLiteral("XML: keine multistatus-Antwort"));
+    return {};
+}
+
+// Depth 1 multistatus, 2 response, 3 href/status/propstat, 4 prop/status, 5 a property,
+// 6 and deeper its content.
+void MultistatusReader::token() {
+    const qsizetype depth = qsizetype(open_.size());
+    switch (xml_.tokenType()) {
+    case QXmlStreamReader::StartElement: {
+        const QString name = clarkOf(xml_);
+        open_.push_back(name);
+        const qsizetype d = depth + 1;
+        if (d == 1) {
+            multistatus_ = isDav(xml_, u"multistatus");
+        } else if (!multistatus_) {
+            return;
+        } else if (d == 2) {
+            response_ = DavResponse{};
+        } else if (d == 3) {
+            text_.clear();
+            propstat_.clear();
+            propstatStatus_ = 0;
+        } else if (d == 4) {
+            text_.clear();
+        } else if (d == 5) {
+            propKey_ = name;
+            prop_ = DavProp{};
+        } else if (open_[3] == clark(kDav, "prop")) {
+            if (d == 6)
+                prop_.children.append(name);
+            prop_.elements.append(name);
+            if (xml_.namespaceUri() == QLatin1String(kCalDav) && xml_.name() == u"comp")
+                prop_.components.append(xml_.attributes().value(QStringLiteral("name")).toString());
+            if (hrefAt_ == 0 && isDav(xml_, u"href")) {
+                hrefAt_ = d;
+                hrefText_.clear();
             }
         }
-        out.append(r);
+        return;
     }
-    if (xml.hasError())
-        return fail(QStringLiteral("XML: ") + xml.errorString());
-    if (!sawMultistatus)
-        return fail(QStringLiteral("XML: keine multistatus-Antwort"));
+    case QXmlStreamReader::Characters:
+        if (!multistatus_)
+            return;
+        if (depth == 3 || depth == 4) {
+            text_ += xml_.text();
+        } else if (depth >= 5) {
+            prop_.text += xml_.text();
+            if (hrefAt_ > 0)
+                hrefText_ += xml_.text();
+        }
+        return;
+    case QXmlStreamReader::EndElement: {
+        if (open_.empty())
+            return;
+        const QString name = open_.back();
+        open_.pop_back();
+        if (!multistatus_ || depth < 2)
+            return;
+        if (depth >= 6) {
+            if (hrefAt_ == depth) {
+                prop_.hrefs.append(hrefText_.trimmed());
+                hrefAt_ = 0;
+            }
+        } else if (depth == 5) {
+            if (open_[3] == clark(kDav, "prop"))
+                propstat_.insert(propKey_, prop_);
+        } else if (depth == 4) {
+            if (open_[2] == clark(kDav, "propstat") && name == clark(kDav, "status"))
+                propstatStatus_ = statusCode(text_);
+        } else if (depth == 3) {
+            if (open_[1] != clark(kDav, "response"))
+                return;
+            if (name == clark(kDav, "href"))
+                response_.href = text_.trimmed();
+            else if (name == clark(kDav, "status"))
+                response_.status = statusCode(text_);
+            else if (name == clark(kDav, "propstat")) {
+                response_.propstatStatuses.append(propstatStatus_);
+                if (propstatStatus_ / 100 == 2)
+                    response_.props.insert(propstat_);
+            }
+        } else if (depth == 2 && name == clark(kDav, "response")) {
+            take_(std::move(response_));
+            response_ = DavResponse{};
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+Result<QList<DavResponse>> parseMultistatus(const QByteArray& body) {
+    QList<DavResponse> out;
+    MultistatusReader reader([&out](DavResponse&& r) { out.append(std::move(r)); });
+    reader.feed(body);
+    if (auto done = reader.finish(); !done)
+        return done.failure();
     return out;
+}
+
+Result<QList<int>> multistatusStatuses(const QByteArray& body) {
+    auto parsed = parseMultistatus(body);
+    if (!parsed)
+        return parsed.failure();
+    QList<int> out;
+    for (const DavResponse& r : *parsed) {
+        if (r.status != 0)
+            out.append(r.status);
+        out += r.propstatStatuses;
+    }
+    return out;
+}
+
+QString conditionOf(const QByteArray& body) {
+    QXmlStreamReader xml(body);
+    if (!xml.readNextStartElement() || !isDav(xml, u"error"))
+        return QString();
+    // Servers add elements of their own (sabre/dav's exception and message).
+    while (xml.readNextStartElement()) {
+        if (xml.namespaceUri() == QLatin1String(kDav) ||
+            xml.namespaceUri() == QLatin1String(kCalDav))
+            return xml.name().toString();
+        xml.skipCurrentElement();
+    }
+    return QString();
 }
 
 QByteArray propfindBody(const QList<QPair<const char*, const char*>>& props) {

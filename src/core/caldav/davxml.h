@@ -7,6 +7,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QXmlStreamReader>
+#include <functional>
+#include <vector>
 
 namespace mv::caldav {
 
@@ -21,19 +24,56 @@ struct DavProp {
     QString text;           // all text below the property
     QStringList hrefs;      // DAV:href elements below it
     QStringList children;   // clark names of its direct child elements
+    QStringList elements;   // clark names of every element below it
     QStringList components; // name attributes of CalDAV comp elements
 };
 
 struct DavResponse {
     QString href;
     int status = 0; // of the response itself, when it carries no propstat
+    QList<int> propstatStatuses;
     QHash<QString, DavProp> props;
     bool has(const QString& key) const { return props.contains(key); }
     DavProp prop(const QString& key) const { return props.value(key); }
 };
 
+// Reads a multistatus body as it arrives, handing over each response once it is complete,
+// so a long listing is never held whole.
+class MultistatusReader {
+public:
+    explicit MultistatusReader(std::function<void(DavResponse&&)> take);
+    // False once the text cannot be XML any more; problem() says why.
+    bool feed(const QByteArray& piece);
+    // At the end of the body: whether it was a whole multistatus document.
+    Result<void> finish();
+    QString problem() const;
+
+private:
+    void token();
+
+    std::function<void(DavResponse&&)> take_;
+    QXmlStreamReader xml_;
+    std::vector<QString> open_; // clark names of the open elements
+    bool multistatus_ = false;
+    DavResponse response_;
+    QHash<QString, DavProp> propstat_;
+    int propstatStatus_ = 0;
+    QString propKey_;
+    DavProp prop_;
+    QString text_;         // of the href or status being read
+    qsizetype hrefAt_ = 0; // depth of an href inside a property, 0: none
+    QString hrefText_;
+};
+
 // A WebDAV multistatus body (RFC 4918), namespaces resolved.
 Result<QList<DavResponse>> parseMultistatus(const QByteArray& body);
+
+// The statuses a multistatus body names (of its responses and propstats), in order.
+Result<QList<int>> multistatusStatuses(const QByteArray& body);
+
+// The precondition or postcondition an error body names (RFC 4918 16, RFC 4791 5.3.2.1):
+// the local name of the first element below DAV:error; empty when there is none.
+QString conditionOf(const QByteArray& body);
 
 // Request bodies.
 QByteArray propfindBody(const QList<QPair<const char*, const char*>>& props);

@@ -18,9 +18,23 @@ const QString kCalendarHomeSet = clark(kCalDav, "calendar-home-set");
 const QString kDisplayName = clark(kDav, "displayname");
 const QString kResourceType = clark(kDav, "resourcetype");
 const QString kComponents = clark(kCalDav, "supported-calendar-component-set");
+const QString kPrivileges = clark(kDav, "current-user-privilege-set");
+
+// Whether the account may change the calendar's objects; a server that does not say is
+// trusted.
+bool writable(const DavResponse& r) {
+    if (!r.has(kPrivileges))
+        return true;
+    const QStringList granted = r.prop(kPrivileges).elements;
+    return granted.contains(clark(kDav, "write-content")) ||
+           granted.contains(clark(kDav, "write")) || granted.contains(clark(kDav, "all"));
+}
 
 Request propfind(const QUrl& url, int depth, const QList<QPair<const char*, const char*>>& props) {
     Request r;
+    // A principal collection of a large organisation is long.
+    r.maxBody = kListingLimit;
+    r.listing = true;
     r.verb = "PROPFIND";
     r.url = url;
     r.depth = depth;
@@ -36,7 +50,7 @@ struct Failed {
 
 QString problemText(const Client& client, const Response& r, const QString& what) {
     if (r.unauthorized())
-        return loginRefusedText(client.language());
+        return r.refusal(client.language());
     return what + QStringLiteral(": ") + r.describe(client.language());
 }
 
@@ -80,6 +94,13 @@ QString loginRefusedText(Language language, const QString& user) {
 }
 
 Result<CalendarList> discoverCalendars(Client& client) {
+    auto all = discoverAll(client);
+    if (!all)
+        return all.failure();
+    return all->writable;
+}
+
+Result<Discovered> discoverAll(Client& client) {
     const Language language = client.language();
     // The principal of the account: from the given URL, else from the well-known address.
     QString principalHref;
@@ -94,7 +115,7 @@ Result<CalendarList> discoverCalendars(Client& client) {
         const Response r = client.send(propfind(
             start, 0, {{kDav, "current-user-principal"}, {kDav, "principal-collection-set"}}));
         if (r.unauthorized())
-            return fail(loginRefusedText(language));
+            return fail(r.refusal(language));
         if (!r.success()) {
             lastProblem = problemText(client, r, start.toString());
             continue;
@@ -140,7 +161,7 @@ Result<CalendarList> discoverCalendars(Client& client) {
     {
         const Response r = client.send(propfind(client.resolve(principalHref), 0, principalProps));
         if (r.unauthorized())
-            return fail(loginRefusedText(language));
+            return fail(r.refusal(language));
         if (!r.success())
             return fail(problemText(client, r, principalHref));
         auto parsed = parseMultistatus(r.body);
@@ -157,7 +178,7 @@ Result<CalendarList> discoverCalendars(Client& client) {
     for (const QString& set : std::as_const(collectionSets)) {
         const Response r = client.send(propfind(client.resolve(set), 1, principalProps));
         if (r.unauthorized())
-            return fail(loginRefusedText(language));
+            return fail(r.refusal(language));
         if (!r.success())
             continue;
         auto parsed = parseMultistatus(r.body);
@@ -207,11 +228,12 @@ Result<CalendarList> discoverCalendars(Client& client) {
             homes.append(propfind(client.resolve(home), 1,
                                   {{kDav, "resourcetype"},
                                    {kDav, "displayname"},
-                                   {kCalDav, "supported-calendar-component-set"}}));
+                                   {kCalDav, "supported-calendar-component-set"},
+                                   {kDav, "current-user-privilege-set"}}));
             homeOf.append(i);
         }
     }
-    CalendarList calendars;
+    Discovered calendars;
     QSet<QString> seenCalendars;
     client.sendAll(homes, 6, [&](qsizetype index, const Response& r) {
         if (r.unauthorized()) {
@@ -230,15 +252,17 @@ Result<CalendarList> discoverCalendars(Client& client) {
             if (seenCalendars.contains(key))
                 continue;
             seenCalendars.insert(key);
-            calendars.append(
-                {d.href, principals[homeOf[index]].name, d.prop(kDisplayName).text.trimmed()});
+            (writable(d) ? calendars.writable : calendars.readOnly)
+                .append(
+                    {d.href, principals[homeOf[index]].name, d.prop(kDisplayName).text.trimmed()});
         }
         return true;
     });
     if (refused)
         return fail(loginRefusedText(language));
-    std::sort(calendars.begin(), calendars.end(),
-              [](const CalendarRef& a, const CalendarRef& b) { return a.path < b.path; });
+    for (CalendarList* list : {&calendars.writable, &calendars.readOnly})
+        std::sort(list->begin(), list->end(),
+                  [](const CalendarRef& a, const CalendarRef& b) { return a.path < b.path; });
     return calendars;
 }
 
@@ -249,7 +273,7 @@ CalendarCheck checkCalendar(Client& client, const QString& path) {
                  {{kDav, "resourcetype"}, {kCalDav, "supported-calendar-component-set"}}));
     if (r.unauthorized()) {
         out.unauthorized = true;
-        out.problem = loginRefusedText(client.language());
+        out.problem = r.refusal(client.language());
         return out;
     }
     if (!r.success()) {

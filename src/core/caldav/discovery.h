@@ -10,7 +10,16 @@ namespace mv::caldav {
 // every principal it may list under the server's principal collection. Only calendar
 // collections that accept VEVENT. Fails on a refused login (one clear message) or when no
 // principal can be found.
+// Calendars the account may only read (current-user-privilege-set without write-content)
+// are left out: they are not offered for writing.
 Result<CalendarList> discoverCalendars(Client& client);
+
+// Both kinds, for a list that shows the read-only calendars apart.
+struct Discovered {
+    CalendarList writable;
+    CalendarList readOnly;
+};
+Result<Discovered> discoverAll(Client& client);
 
 // Checks the login and that the path is a calendar collection (PROPFIND, depth 0).
 // unauthorized is set on 401.

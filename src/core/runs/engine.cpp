@@ -184,6 +184,8 @@ void executeWriteRun(const RunPlan& plan, RunBackend& backend, RunObserver& obse
         try {
             calendar = backend.open(target, RunKind::Write);
         } catch (const RunError& e) {
+            for (const QString& note : backend.takeNotes())
+                append(note);
             row.login = kFailed;
             observer.loginResult(target.name, false);
             append(msg[e.login ? Msg::NoLogin : Msg::TargetNotRead]);
@@ -198,6 +200,8 @@ void executeWriteRun(const RunPlan& plan, RunBackend& backend, RunObserver& obse
                 break;
             continue;
         }
+        for (const QString& note : backend.takeNotes())
+            append(note);
         row.login = kOk;
         observer.loginResult(target.name, true);
         append(msg[Msg::LoginOk]);
@@ -281,6 +285,8 @@ void executeDeleteAllRun(const RunPlan& plan, RunBackend& backend, RunObserver& 
         }
         append(QString::fromLatin1(kUserSeparator));
         append(target.name);
+        for (const QString& note : backend.takeNotes())
+            append(note);
         if (!calendar) {
             row.login = kFailed;
             observer.loginResult(target.name, false);

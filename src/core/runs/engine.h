@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -59,6 +60,8 @@ public:
     // Asked after each target: a failure that no later target can escape (the refused login
     // of the one account all targets share) ends the run there.
     virtual std::optional<RunError> stopped() const { return std::nullopt; }
+    // Lines about the target just opened (waits, passed-over objects) for its part of the log.
+    virtual QStringList takeNotes() { return {}; }
 };
 
 struct RunPlan {

@@ -1,6 +1,6 @@
 // What every calendar backend must do, run against each of them: a new backend is done when
 // it passes. Each store is read back on its own terms (the local system's tables, the
-// server's answer to a REPORT), never through the backend under test.
+// server's stored objects), never through the backend under test.
 #include "core/backends/registry.h"
 #include "core/caldav/caldavruns.h"
 #include "core/calendar/dates.h"
@@ -8,11 +8,9 @@
 #include "core/groupwise/local.h"
 #include "core/groupwise/runs.h"
 #include "core/settings/profilefile.h"
-#include "support/radicaleserver.h"
+#include "support/calendarservers.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QtTest>
 #include <libical/ical.h>
 
@@ -138,14 +136,19 @@ private:
     QTemporaryDir dir_;
 };
 
+// A real CalDAV server of the family named: Radicale, Xandikos or sabre/dav.
 class CalDavStore : public Store {
 public:
+    explicit CalDavStore(testsupport::CalendarServer::Kind kind)
+        : server_(testsupport::CalendarServer::make(kind)) {}
     QString setUp() override {
-        if (const QString problem = server_.start(); !problem.isEmpty())
+        if (const QString problem = server_->start(); !problem.isEmpty())
             return problem;
         for (const QString& owner : {u"alice"_s, u"bob"_s}) {
-            if (!server_.makeCalendar(owner, u"cal"_s, owner))
+            const QString path = server_->makeCalendar(owner, u"cal"_s, owner);
+            if (path.isEmpty())
                 return u"no calendar for "_s + owner;
+            targets_.append({path, {}});
         }
         return {};
     }
@@ -156,18 +159,16 @@ public:
         e.timeZoneId = u"Europe/Berlin"_s;
         return e;
     }
-    QList<RunTarget> targets() const override {
-        return {{u"/alice/cal/"_s, {}}, {u"/bob/cal/"_s, {}}};
-    }
+    QList<RunTarget> targets() const override { return targets_; }
     std::unique_ptr<CalendarBackend> backend() override {
         ProfileFile file(environment().settingsPath());
-        file.writeKey(u"CalDAV"_s, u"URL"_s, server_.url());
-        file.writeKey(u"CalDAV"_s, u"Benutzer"_s, u"service"_s);
+        file.writeKey(u"CalDAV"_s, u"URL"_s, server_->url());
+        file.writeKey(u"CalDAV"_s, u"Benutzer"_s, server_->user());
         caldav::CalDavRunInput base;
         base.environment = environment();
-        base.settings.url = server_.url();
-        base.settings.user = u"service"_s;
-        base.settings.password = u"svcpw"_s;
+        base.settings.url = server_->url();
+        base.settings.user = server_->user();
+        base.settings.password = server_->password();
         base.timeZoneId = environment().timeZoneId;
         base.timeoutMs = 10000;
         return std::make_unique<caldav::CalDavBackend>(base);
@@ -180,31 +181,22 @@ public:
                             uid + u"\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:"_s + day +
                             u"T100000\r\nDTEND:"_s + day + u"T110000\r\nSUMMARY:"_s + subject +
                             u"\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"_s;
-        const QString owner = target.name.section(u'/', 1, 1);
-        server_.putAs(owner, target.name + uid + u".ics"_s, ics.toUtf8());
+        const QString owner = target.name == targets_.value(1).name ? u"bob"_s : u"alice"_s;
+        server_->putAs(owner, target.name + uid + u".ics"_s, ics.toUtf8());
     }
+    // As the server stores them (its folder or its database).
     QList<Entry> entries(const RunTarget& target) override {
-        QProcess curl;
-        curl.start(u"curl"_s,
-                   {u"-s"_s, u"-u"_s, u"service:svcpw"_s, u"-X"_s, u"REPORT"_s, u"-H"_s,
-                    u"Depth: 1"_s, u"-H"_s, u"Content-Type: application/xml"_s, u"--data-binary"_s,
-                    u"<?xml version=\"1.0\"?><c:calendar-query xmlns:d=\"DAV:\" "
-                    u"xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:prop><c:calendar-data/>"
-                    u"</d:prop><c:filter><c:comp-filter name=\"VCALENDAR\"/></c:filter>"
-                    u"</c:calendar-query>"_s,
-                    server_.url(target.name)});
-        curl.waitForFinished(20000);
-        QXmlStreamReader xml(curl.readAllStandardOutput());
         QList<Entry> out;
-        while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement &&
-                xml.name() == QLatin1String("calendar-data"))
-                out.append(parse(xml.readElementText().toUtf8()));
-        }
+        for (const QByteArray& object : server_->objects(target.name))
+            out.append(parse(object));
         sortEntries(out);
         return out;
     }
-    RunTarget missingTarget() const override { return {u"/alice/fehlt/"_s, {}}; }
+    RunTarget missingTarget() const override {
+        QString path = targets_.value(0).name;
+        path.chop(1);
+        return {path.section(u'/', 0, -2) + u"/fehlt/"_s, {}};
+    }
 
 private:
     static Entry parse(const QByteArray& text) {
@@ -235,7 +227,8 @@ private:
         return e;
     }
 
-    testsupport::RadicaleServer server_;
+    std::unique_ptr<testsupport::CalendarServer> server_;
+    QList<RunTarget> targets_;
     QTemporaryDir dir_;
     int foreign_ = 0;
 };
@@ -250,6 +243,10 @@ DayList days(const QString& silvesterTime = u"Note"_s) {
 }
 
 class Quiet : public RunObserver {};
+
+constexpr testsupport::CalendarServer::Kind kServers[] = {
+    testsupport::CalendarServer::Kind::Radicale, testsupport::CalendarServer::Kind::Xandikos,
+    testsupport::CalendarServer::Kind::SabreDav};
 
 } // namespace
 
@@ -290,8 +287,10 @@ private slots:
         const QString kind = QString::fromLatin1(QTest::currentDataTag());
         if (kind == QLatin1String("GroupWise"))
             store_ = std::make_unique<GroupWiseStore>();
-        else if (kind == QLatin1String("CalDAV"))
-            store_ = std::make_unique<CalDavStore>();
+        for (const auto server : kServers) {
+            if (kind == u"CalDAV "_s + testsupport::CalendarServer::nameOf(server))
+                store_ = std::make_unique<CalDavStore>(server);
+        }
         QVERIFY2(store_, qPrintable(u"no store for the backend "_s + kind));
         const QString problem = store_->setUp();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -300,8 +299,16 @@ private slots:
 
     void backends_data() {
         QTest::addColumn<int>("unused");
-        for (const BackendEntry& e : backendRegistry())
-            QTest::newRow(e.id.toUtf8().constData()) << 0;
+        for (const BackendEntry& e : backendRegistry()) {
+            if (e.id != QLatin1String("CalDAV")) {
+                QTest::newRow(e.id.toUtf8().constData()) << 0;
+                continue;
+            }
+            // CalDAV on each server family the tests start.
+            for (const auto server : kServers)
+                QTest::newRow(qPrintable(e.id + u' ' + testsupport::CalendarServer::nameOf(server)))
+                    << 0;
+        }
     }
 
     // A second run doubles nothing; a changed time replaces the entry.

@@ -162,8 +162,11 @@ private slots:
         s.calendars = {{QStringLiteral("/alice/home/"), QStringLiteral("alice"),
                         QStringLiteral("Alice privat")},
                        {QStringLiteral("/bob/work/"), QStringLiteral("bob"), QString()}};
+        QCOMPARE(LoadCalDavSettings(file).maxInFlight, kDefaultInFlight);
+        s.maxInFlight = 24;
         QVERIFY(SaveCalDavSettings(file, s, Language::German).ok());
         QCOMPARE(LoadCalDavSettings(file).calendars, s.calendars);
+        QCOMPARE(LoadCalDavSettings(file).maxInFlight, 24);
         const CalDavSettings back = LoadCalDavSettings(file);
         QCOMPARE(back.password, s.password);
         QCOMPARE(back.url, s.url);
@@ -295,9 +298,14 @@ private slots:
             {QStringLiteral("/alice/home/"), QStringLiteral("alice"),
              QStringLiteral("Alice privat")},
             {QStringLiteral("/bob/work/"), QStringLiteral("bob"), QStringLiteral("Bob Büro")},
-            {QStringLiteral("/carol/cal/"), QStringLiteral("carol"), QStringLiteral("Carol")},
         };
-        QCOMPARE(*calendars, expected); // carol's task list is no calendar for events
+        // carol's task list is no calendar for events; her calendar the account may only read
+        QCOMPARE(*calendars, expected);
+        const auto all = discoverAll(**client);
+        QVERIFY(all.ok());
+        QCOMPARE(all->writable, expected);
+        QCOMPARE(all->readOnly, (CalendarList{{QStringLiteral("/carol/cal/"),
+                                               QStringLiteral("carol"), QStringLiteral("Carol")}}));
     }
 
     // The texts the server side shows come from the message table in the language asked.

@@ -85,9 +85,9 @@ private slots:
 
         r = cli(dir.path(), {QStringLiteral("caldav"), QStringLiteral("calendars")});
         QCOMPARE(r.code, 0);
+        // carol's calendar, which the account may only read, is not offered.
         QCOMPARE(r.out, QStringLiteral("/alice/home/\talice\tAlice privat\n"
-                                       "/bob/work/\tbob\tBob Büro\n"
-                                       "/carol/cal/\tcarol\tCarol\n"));
+                                       "/bob/work/\tbob\tBob Büro\n"));
 
         r = cli(dir.path(), {QStringLiteral("caldav"), QStringLiteral("select"),
                              QStringLiteral("/bob/work/"), QStringLiteral("/alice/home/")});
