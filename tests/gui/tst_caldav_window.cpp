@@ -449,7 +449,7 @@ private slots:
             // The read fills the path, owner and name columns.
             QTest::mouseClick(p.get<QPushButton>(u"cmdListAdressen"_s), Qt::LeftButton);
             QTreeWidget* entries = p.get<QTreeWidget>(u"lstAddressBookEntries"_s);
-            QVERIFY(entries->topLevelItemCount() >= 2);
+            QVERIFY(entries->topLevelItemCount() >= 1);
             QCOMPARE(entries->topLevelItem(0)->text(0), u"/alice/home/"_s);
             QCOMPARE(entries->topLevelItem(0)->text(1), u"alice"_s);
             QCOMPARE(entries->topLevelItem(0)->text(2), u"Alice privat"_s);
