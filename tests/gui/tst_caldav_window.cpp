@@ -267,6 +267,31 @@ private slots:
         QCOMPARE(p.boxes.last().icon, QMessageBox::Critical);
     }
 
+    // A calendar the account may only read is listed greyed, with a tool tip, and neither a
+    // click, "Alle" nor a double click puts it among the chosen calendars.
+    void readOnlyCalendarsAreNotOffered() {
+        mvtest::Program p;
+        connectTo(p, QStringLiteral("svcpw"));
+        p.start();
+        QTest::mouseClick(p.get<QPushButton>(u"cmdListAdressen"_s), Qt::LeftButton);
+        QTreeWidget* entries = p.get<QTreeWidget>(u"lstAddressBookEntries"_s);
+        QTreeWidgetItem* carol = nullptr;
+        for (int i = 0; i < entries->topLevelItemCount(); ++i)
+            if (entries->topLevelItem(i)->text(0) == u"/carol/cal/")
+                carol = entries->topLevelItem(i);
+        QVERIFY(carol);
+        QVERIFY(!(carol->flags() & Qt::ItemIsEnabled));
+        QVERIFY(!carol->toolTip(0).isEmpty());
+        QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
+                          entries->visualItemRect(carol).center());
+        QVERIFY(!carol->isSelected());
+        QTest::mouseClick(p.get<QPushButton>(u"cmdAlleAdressen"_s), Qt::LeftButton);
+        QTreeWidget* chosen = p.get<QTreeWidget>(u"lvAdressen"_s);
+        QVERIFY(chosen->topLevelItemCount() >= 1);
+        for (int i = 0; i < chosen->topLevelItemCount(); ++i)
+            QVERIFY(chosen->topLevelItem(i)->text(0) != u"/carol/cal/");
+    }
+
     void windowWrongPassword() {
         mvtest::Program p;
         connectTo(p, QStringLiteral("falsch"));

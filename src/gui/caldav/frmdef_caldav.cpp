@@ -80,20 +80,33 @@ void frmDef::cmdListAdressen_CalDav() {
     const CalDavSettings server = LoadCalDavSettings(ProfileFile(env_.settingsPath()));
     Connection c{server.url, server.user, server.password, server.caFile};
     c.language = currentLanguage_;
-    Result<CalendarList> calendars = fail(QString());
-    if (auto client = Client::create(c))
-        calendars = discoverCalendars(**client);
-    else
-        calendars = client.failure();
+    const Result<Discovered> calendars = [&c]() -> Result<Discovered> {
+        auto client = Client::create(c);
+        if (!client)
+            return client.failure();
+        return discoverAll(**client);
+    }();
     wait.release();
     if (!calendars) {
         showNotice({calendars.error(), QString::fromLatin1(kAppTitle), Notice::Icon::Critical});
         return;
     }
     AddressList rows;
-    for (const CalendarRef& cal : *calendars)
+    for (const CalendarRef& cal : calendars->writable)
         rows.append(rowOf(cal));
     setAddressRows(lstAddressBookEntries_, rows);
+    // Calendars the account may only read are shown, greyed, and cannot be chosen.
+    const QString readOnly = currentLanguage_ == Language::German
+                                 ? QStringLiteral("Nur lesbar: wird nicht beschrieben")
+                                 : QStringLiteral("Read only: not written to");
+    for (const CalendarRef& cal : calendars->readOnly) {
+        appendAddressRow(lstAddressBookEntries_, rowOf(cal));
+        QTreeWidgetItem* item =
+            lstAddressBookEntries_->topLevelItem(lstAddressBookEntries_->topLevelItemCount() - 1);
+        item->setFlags(Qt::NoItemFlags);
+        for (int col = 0; col < item->columnCount(); ++col)
+            item->setToolTip(col, readOnly);
+    }
 }
 
 bool frmDef::cmdBenutzerSpeichern_CalDav() {

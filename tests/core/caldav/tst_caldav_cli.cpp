@@ -88,6 +88,7 @@ private slots:
         // carol's calendar, which the account may only read, is not offered.
         QCOMPARE(r.out, QStringLiteral("/alice/home/\talice\tAlice privat\n"
                                        "/bob/work/\tbob\tBob Büro\n"));
+        QVERIFY2(r.err.contains(QStringLiteral("/carol/cal/: read only")), qPrintable(r.err));
 
         r = cli(dir.path(), {QStringLiteral("caldav"), QStringLiteral("select"),
                              QStringLiteral("/bob/work/"), QStringLiteral("/alice/home/")});
