@@ -1,4 +1,5 @@
 #include "core/settings/codepage.h"
+#include "support/clirun.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,26 +11,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Result = mvtest::CliRun;
 
-Result cli(const QString& folder, const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(MV_CLI), QStringList{u"--folder"_s, folder} + args);
-    p.waitForStarted();
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    Result r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+Result cli(const QString& folder, const QStringList& args, const QByteArray& input = {}) {
+    return mvtest::runCli(QStringLiteral(MV_CLI), folder, args, input);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
