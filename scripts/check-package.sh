@@ -32,7 +32,8 @@ for f in "$root/usr/bin/marvolingen" "$root/usr/bin/marvolingen-cli" \
          "$share/icons/hicolor/256x256/apps/marvolingen.png" \
          "$share/metainfo/marvolingen.metainfo.xml" \
          "$share/man/man1/marvolingen.1.gz" "$share/man/man1/marvolingen-cli.1.gz" \
-         "$share/doc/marvolingen/changelog.gz" "$share/doc/marvolingen/copyright"; do
+         "$share/doc/marvolingen/changelog.gz" "$share/doc/marvolingen/copyright" \
+         "$share/marvolingen/holidays/de.rules" "$share/marvolingen/holidays/us.rules"; do
     test -s "$f" || fail "missing $f"
 done
 dpkg-deb -f "$deb" Depends | grep -q libqt6core6 || fail "no library dependencies"
@@ -53,6 +54,8 @@ folder="$home/.config/marvolingen"
 [ "$(cli folder)" = "$folder" ] || fail "folder in use: $(cli folder)"
 cli days --year 2027 --country Deutschland --format tsv > "$work/days"
 grep -q "$(printf '^01.01.2027\tNeujahr\t')" "$work/days" || fail "no day list: $(cat "$work/days")"
+cli days --year 2027 --region DE-SN --format tsv | grep -q "$(printf '^17.11.2027\tBu')" ||
+    fail "no Saxon Buß- und Bettag"
 cli groupwise init --demo > /dev/null
 test -f "$folder/GroupWise/domain.db" || fail "no demo system in $folder"
 [ "$(stat -c %a "$folder")" = 700 ] || fail "$folder has mode $(stat -c %a "$folder")"

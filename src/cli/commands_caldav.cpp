@@ -72,11 +72,11 @@ int caldavSet(Call& call) {
     return kOk;
 }
 
-Result<CalendarList> discover(const Context& ctx, const CalDavSettings& s) {
+Result<Discovered> discover(const Context& ctx, const CalDavSettings& s) {
     auto client = Client::create(connectionOf(ctx, s));
     if (!client)
         return client.failure();
-    return discoverCalendars(**client);
+    return discoverAll(**client);
 }
 
 int caldavCalendars(Call& call) {
@@ -87,9 +87,12 @@ int caldavCalendars(Call& call) {
         return kFailure;
     }
     QString out;
-    for (const CalendarRef& c : *calendars)
+    for (const CalendarRef& c : calendars->writable)
         out += tsvRow({c.path, c.owner, c.displayName});
     print(out);
+    // Calendars the account may only read are named, but not offered for writing.
+    for (const CalendarRef& c : calendars->readOnly)
+        printError(c.path + QStringLiteral(": read only, not offered for writing"));
     return kOk;
 }
 
@@ -110,9 +113,13 @@ int caldavSelect(Call& call) {
         seen.insert(path);
         CalendarRef ref{path, {}, {}};
         if (known) {
-            for (const CalendarRef& c : *known) {
+            for (const CalendarRef& c : known->writable) {
                 if (c.path == path)
                     ref = c;
+            }
+            for (const CalendarRef& c : known->readOnly) {
+                if (c.path == path)
+                    printError(QStringLiteral("warning: the account may only read ") + path);
             }
             if (ref.owner.isEmpty() && ref.displayName.isEmpty())
                 printError(QStringLiteral("warning: the server does not list ") + path);

@@ -45,6 +45,14 @@ struct Context {
 };
 
 int cmdIcs(Call& call);
+int cmdRegions(Call& call);
+
+// --region CODE of days, ics, definition-file, write and delete-all.
+OptionSpec regionOption();
+// Chooses the region given with --region for this call; an exit code on a usage error.
+std::optional<int> applyRegionOption(Call& call);
+// Broken lines of the own rule file and an unknown stored region, once a call.
+void warnAboutRules(const Context& ctx);
 
 // The runs of each server; write and delete-all choose one by the settings.
 // write and delete-all on the backend the settings choose.

@@ -381,6 +381,9 @@ int run(const QStringList& argsIn, const ProgramFolder& defaultFolder) {
                 return kFailure;
             }
         }
+        warnAboutRules(*context);
+        if (const auto exit = applyRegionOption(call))
+            return *exit;
     }
     return command->run(call);
 }

@@ -10,7 +10,9 @@
 #include "treetable.h"
 #include "windowfixture.h"
 
+#include <QAction>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -18,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -45,6 +48,36 @@ template <typename T> T* child(QWidget& parent, const char* name) {
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The captions of the columns a user sees.
+QString shownHeaders(QTreeWidget* list) {
+    QStringList out;
+    for (int c = 0; c < list->columnCount(); ++c)
+        if (!list->isColumnHidden(c))
+            out << list->headerItem()->text(c);
+    return out.join(u'|');
+}
+
+void typeInto(QLineEdit* field, const QString& text) {
+    QTest::mouseClick(field, Qt::LeftButton);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+void clickOption(QRadioButton* option) {
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(4, option->height() / 2));
+}
+
+// A loopback address where nothing answers.
+QString closedPortUrl() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return {};
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return u"http://127.0.0.1:%1/"_s.arg(port);
 }
 
 } // namespace
@@ -234,6 +267,31 @@ private slots:
         QCOMPARE(p.boxes.last().icon, QMessageBox::Critical);
     }
 
+    // A calendar the account may only read is listed greyed, with a tool tip, and neither a
+    // click, "Alle" nor a double click puts it among the chosen calendars.
+    void readOnlyCalendarsAreNotOffered() {
+        mvtest::Program p;
+        connectTo(p, QStringLiteral("svcpw"));
+        p.start();
+        QTest::mouseClick(p.get<QPushButton>(u"cmdListAdressen"_s), Qt::LeftButton);
+        QTreeWidget* entries = p.get<QTreeWidget>(u"lstAddressBookEntries"_s);
+        QTreeWidgetItem* carol = nullptr;
+        for (int i = 0; i < entries->topLevelItemCount(); ++i)
+            if (entries->topLevelItem(i)->text(0) == u"/carol/cal/")
+                carol = entries->topLevelItem(i);
+        QVERIFY(carol);
+        QVERIFY(!(carol->flags() & Qt::ItemIsEnabled));
+        QVERIFY(!carol->toolTip(0).isEmpty());
+        QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
+                          entries->visualItemRect(carol).center());
+        QVERIFY(!carol->isSelected());
+        QTest::mouseClick(p.get<QPushButton>(u"cmdAlleAdressen"_s), Qt::LeftButton);
+        QTreeWidget* chosen = p.get<QTreeWidget>(u"lvAdressen"_s);
+        QVERIFY(chosen->topLevelItemCount() >= 1);
+        for (int i = 0; i < chosen->topLevelItemCount(); ++i)
+            QVERIFY(chosen->topLevelItem(i)->text(0) != u"/carol/cal/");
+    }
+
     void windowWrongPassword() {
         mvtest::Program p;
         connectTo(p, QStringLiteral("falsch"));
@@ -320,25 +378,25 @@ private slots:
             child<QLineEdit>(dlg, "txtCalDavUrl")
                 ->setText(QStringLiteral("http://cal.example.org/"));
             child<QLineEdit>(dlg, "txtCalDavBenutzer")->setText(QStringLiteral("service"));
-            child<QLineEdit>(dlg, "txtCalDavPasswort")->setText(QStringLiteral("geheim"));
+            child<QLineEdit>(dlg, "txtCalDavPasswort")->setText(QStringLiteral("svcpw"));
             child<QPushButton>(dlg, "cmdOK")->click();
             // Plain http to another machine: refused, the dialog stays, nothing written.
             QCOMPARE(shown.size(), 1);
             QVERIFY(dlg.isVisible());
             QVERIFY(!QFile::exists(path));
 
-            child<QLineEdit>(dlg, "txtCalDavUrl")
-                ->setText(QStringLiteral(" https://cal.example.org/dav/ "));
+            // The new password is tried on the server before it is stored.
+            child<QLineEdit>(dlg, "txtCalDavUrl")->setText(u" "_s + server_.url() + u" "_s);
             child<QPushButton>(dlg, "cmdOK")->click();
             QCOMPARE(shown.size(), 1);
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
         }
         CalDavSettings stored = LoadCalDavSettings(settings);
         QCOMPARE(stored.kind, ServerKind::CalDAV);
-        QCOMPARE(stored.url, QStringLiteral("https://cal.example.org/dav/"));
+        QCOMPARE(stored.url, server_.url());
         QCOMPARE(stored.user, QStringLiteral("service"));
-        QCOMPARE(stored.password, QStringLiteral("geheim"));
-        QVERIFY(!readAll(path).contains("geheim"));
+        QCOMPARE(stored.password, QStringLiteral("svcpw"));
+        QVERIFY(!readAll(path).contains("svcpw"));
 
         // Cancel after changes leaves the file as it was.
         const QByteArray before = readAll(path);
@@ -347,7 +405,7 @@ private slots:
             dlg.setMessageBox(boxes);
             dlg.show();
             QVERIFY(child<QRadioButton>(dlg, "optServerart_1")->isChecked());
-            QCOMPARE(child<QLineEdit>(dlg, "txtCalDavPasswort")->text(), QStringLiteral("geheim"));
+            QCOMPARE(child<QLineEdit>(dlg, "txtCalDavPasswort")->text(), QStringLiteral("svcpw"));
             child<QRadioButton>(dlg, "optServerart_0")->setChecked(true);
             child<QLineEdit>(dlg, "txtCalDavBenutzer")->setText(QStringLiteral("other"));
             child<QPushButton>(dlg, "cmdAbbrechen")->click();
@@ -364,7 +422,235 @@ private slots:
         }
         stored = LoadCalDavSettings(settings);
         QCOMPARE(stored.kind, ServerKind::GroupWise);
-        QCOMPARE(stored.url, QStringLiteral("https://cal.example.org/dav/"));
+        QCOMPARE(stored.url, server_.url());
+    }
+
+    // The address lists, the login frame and the run frame speak of the server in use.
+    void serverWords_data() {
+        QTest::addColumn<bool>("calDav");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("headers");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("write");
+        QTest::newRow("GroupWise, German") << false << "Deutsch"
+                                           << "Name|Typ|Domain|PostOffice"
+                                           << "System-Adressbuch auslesen"
+                                           << "Feiertage für ausgewählte Benutzer eintragen";
+        QTest::newRow("GroupWise, English")
+            << false << "English"
+            << "Name|Type|Domain|PostOffice"
+            << "Read System-Addressbook"
+            << "Write holidays for selected users/resources into GroupWise calender";
+        QTest::newRow("CalDAV, German")
+            << true << "Deutsch"
+            << "Pfad|Besitzer|Name"
+            << "Kalender vom Server lesen"
+            << "Feiertage in die ausgewählten Kalender des CalDAV-Servers eintragen";
+        QTest::newRow("CalDAV, English")
+            << true << "English"
+            << "Path|Owner|Name"
+            << "Read calendars from server"
+            << "Write holidays into the selected calendars of the CalDAV server";
+    }
+    void serverWords() {
+        QFETCH(bool, calDav);
+        QFETCH(QString, language);
+        QFETCH(QString, headers);
+        QFETCH(QString, read);
+        QFETCH(QString, write);
+        mvtest::Program p;
+        p.writeIni(QStringLiteral("[Einstellungen]\r\nSprache=") + language +
+                   QStringLiteral("\r\n"));
+        if (calDav)
+            connectTo(p, QStringLiteral("svcpw"));
+        p.start();
+        QCOMPARE(shownHeaders(p.get<QTreeWidget>(u"lvAdressen"_s)), headers);
+        QCOMPARE(shownHeaders(p.get<QTreeWidget>(u"lstAddressBookEntries"_s)), headers);
+        QCOMPARE(p.get<QPushButton>(u"cmdListAdressen"_s)->text(), read);
+        QCOMPARE(p.get<QGroupBox>(u"frmeintragen"_s)->title(), write);
+        // Object version, host path and TCP/IP belong to a GroupWise login only.
+        QCOMPARE(p.get<QGroupBox>(u"frmAnmeldeInfo"_s)->isHidden(), calDav);
+        if (calDav) {
+            // The read fills the path, owner and name columns.
+            QTest::mouseClick(p.get<QPushButton>(u"cmdListAdressen"_s), Qt::LeftButton);
+            QTreeWidget* entries = p.get<QTreeWidget>(u"lstAddressBookEntries"_s);
+            QVERIFY(entries->topLevelItemCount() >= 1);
+            QCOMPARE(entries->topLevelItem(0)->text(0), u"/alice/home/"_s);
+            QCOMPARE(entries->topLevelItem(0)->text(1), u"alice"_s);
+            QCOMPARE(entries->topLevelItem(0)->text(2), u"Alice privat"_s);
+        }
+    }
+
+    // Choosing the server in the connection dialog changes the words at once, both ways.
+    void serverWordsFollowTheDialog() {
+        mvtest::Program p;
+        p.writeIni(QStringLiteral("[Einstellungen]\r\nSprache=English\r\n"));
+        mv::frmDef& w = p.start();
+        QTreeWidget* chosen = p.get<QTreeWidget>(u"lvAdressen"_s);
+        QCOMPARE(shownHeaders(chosen), u"Name|Type|Domain|PostOffice"_s);
+        const QString url = server_.url();
+        mvtest::whenDialogOpens([url](QWidget* d) {
+            clickOption(d->findChild<QRadioButton*>(u"optServerart_1"_s));
+            typeInto(d->findChild<QLineEdit*>(u"txtCalDavUrl"_s), url);
+            typeInto(d->findChild<QLineEdit*>(u"txtCalDavBenutzer"_s), u"service"_s);
+            typeInto(d->findChild<QLineEdit*>(u"txtCalDavPasswort"_s), u"svcpw"_s);
+            QTest::mouseClick(d->findChild<QPushButton*>(u"cmdOK"_s), Qt::LeftButton);
+        });
+        w.findChild<QAction*>(u"mnuEinstellungen"_s)->trigger();
+        p.settle();
+        QCOMPARE(p.boxes.shown.size(), 0);
+        QCOMPARE(LoadCalDavSettings(ProfileFile(p.iniPath())).kind, ServerKind::CalDAV);
+        QCOMPARE(shownHeaders(chosen), u"Path|Owner|Name"_s);
+        QCOMPARE(p.get<QPushButton>(u"cmdBenutzerSpeichern"_s)->text(), u"Save calendar list"_s);
+        QVERIFY(p.get<QGroupBox>(u"frmAnmeldeInfo"_s)->isHidden());
+
+        mvtest::whenDialogOpens([](QWidget* d) {
+            clickOption(d->findChild<QRadioButton*>(u"optServerart_0"_s));
+            QTest::mouseClick(d->findChild<QPushButton*>(u"cmdOK"_s), Qt::LeftButton);
+        });
+        w.findChild<QAction*>(u"mnuEinstellungen"_s)->trigger();
+        p.settle();
+        QCOMPARE(shownHeaders(chosen), u"Name|Type|Domain|PostOffice"_s);
+        QCOMPARE(p.get<QPushButton>(u"cmdBenutzerSpeichern"_s)->text(), u"Save userlist"_s);
+        QCOMPARE(p.get<QGroupBox>(u"frmeintragen"_s)->title(),
+                 u"Write holidays for selected users/resources into GroupWise calender"_s);
+        QVERIFY(!p.get<QGroupBox>(u"frmAnmeldeInfo"_s)->isHidden());
+    }
+
+    // "Verbindung testen" logs in with the fields as typed and says what failed.
+    void connectionTest_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("where"); // server, closed
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("start");    // of the message
+        QTest::addColumn<QString>("contains"); // also in it
+        QTest::newRow("works, German")
+            << int(Language::German) << "server"
+            << "svcpw" << int(QMessageBox::Information) << "Die Verbindung zum Server funktioniert:"
+            << "Kalender gefunden.";
+        QTest::newRow("works, English")
+            << int(Language::English) << "server"
+            << "svcpw" << int(QMessageBox::Information) << "The connection to the server works:"
+            << "calendars found.";
+        QTest::newRow("wrong password, German") << int(Language::German) << "server"
+                                                << "falsch" << int(QMessageBox::Warning)
+                                                << "Die Verbindung zum Server ist fehlgeschlagen:"
+                                                << loginRefusedText(Language::German);
+        QTest::newRow("wrong password, English")
+            << int(Language::English) << "server"
+            << "falsch" << int(QMessageBox::Warning)
+            << "The connection to the server failed:" << loginRefusedText(Language::English);
+        QTest::newRow("nobody answers")
+            << int(Language::English) << "closed"
+            << "svcpw" << int(QMessageBox::Warning) << "The connection to the server failed:"
+            << "";
+    }
+    void connectionTest() {
+        QFETCH(int, language);
+        QFETCH(QString, where);
+        QFETCH(QString, password);
+        QFETCH(int, icon);
+        QFETCH(QString, start);
+        QFETCH(QString, contains);
+        QTemporaryDir dir;
+        ProfileFile settings(dir.filePath(u"Feiertage.ini"_s));
+        QString address, port;
+        MessageTable messages;
+        messages.fill(Language(language));
+        QList<MessageRequest> shown;
+        frmEinstellungen dlg(nullptr, settings, address, port, messages, Language(language));
+        dlg.setMessageBox([&shown](const MessageRequest& r) {
+            shown.append(r);
+            return int(QMessageBox::Ok);
+        });
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto* test = child<QPushButton>(dlg, "cmdVerbindungTesten");
+        QCOMPARE(test->text(), Language(language) == Language::English ? u"Test connection"_s
+                                                                       : u"Verbindung testen"_s);
+        QVERIFY(!test->isEnabled()); // GroupWise chosen
+        clickOption(child<QRadioButton>(dlg, "optServerart_1"));
+        QVERIFY(test->isEnabled());
+        const QString url = where == u"server"_s ? server_.url() : closedPortUrl();
+        typeInto(child<QLineEdit>(dlg, "txtCalDavUrl"), url);
+        typeInto(child<QLineEdit>(dlg, "txtCalDavBenutzer"), u"service"_s);
+        typeInto(child<QLineEdit>(dlg, "txtCalDavPasswort"), password);
+        QTest::mouseClick(test, Qt::LeftButton);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(int(shown.last().icon), icon);
+        QVERIFY2(shown.last().text.startsWith(start), qPrintable(shown.last().text));
+        QVERIFY2(shown.last().text.contains(contains), qPrintable(shown.last().text));
+        if (where == u"closed"_s) // the reason follows the first line
+            QVERIFY(shown.last().text.section(u'\n', 1).size() > 0);
+        // Only a test: the dialog stays and nothing is stored.
+        QVERIFY(dlg.isVisible());
+        QVERIFY(!QFile::exists(settings.path()));
+    }
+
+    // OK tries a changed password on the server before it is stored.
+    void okChecksChangedPassword() {
+        QTemporaryDir dir;
+        ProfileFile settings(dir.filePath(u"Feiertage.ini"_s));
+        {
+            CalDavSettings s;
+            s.kind = ServerKind::CalDAV;
+            s.url = server_.url();
+            s.user = u"service"_s;
+            s.password = u"alt"_s;
+            QVERIFY(SaveCalDavSettings(settings, s, Language::German).ok());
+        }
+        QString address, port;
+        MessageTable messages;
+        messages.fill(Language::German);
+        QList<MessageRequest> shown;
+        const auto boxes = [&shown](const MessageRequest& r) {
+            shown.append(r);
+            return int(QMessageBox::Ok);
+        };
+        {
+            // An unchanged password is stored as it was, without asking the server.
+            frmEinstellungen dlg(nullptr, settings, address, port, messages, Language::German);
+            dlg.setMessageBox(boxes);
+            dlg.show();
+            QTest::mouseClick(child<QPushButton>(dlg, "cmdOK"), Qt::LeftButton);
+            QCOMPARE(shown.size(), 0);
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        }
+        frmEinstellungen dlg(nullptr, settings, address, port, messages, Language::German);
+        dlg.setMessageBox(boxes);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto* password = child<QLineEdit>(dlg, "txtCalDavPasswort");
+        typeInto(password, u"auchfalsch"_s);
+        QTest::mouseClick(child<QPushButton>(dlg, "cmdOK"), Qt::LeftButton);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.last().icon, QMessageBox::Warning);
+        QVERIFY2(shown.last().text.startsWith(u"Das geänderte Passwort wurde nicht gespeichert"_s),
+                 qPrintable(shown.last().text));
+        QVERIFY(shown.last().text.contains(loginRefusedText(Language::German)));
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(LoadCalDavSettings(settings).password, u"alt"_s);
+
+        typeInto(password, u"svcpw"_s);
+        // While the (here frozen) server is asked, Cancel, Escape and the fields are locked.
+        server_.freeze(true);
+        bool lockedMeanwhile = false;
+        QTimer::singleShot(0, &dlg, [&] {
+            auto* cancel = child<QPushButton>(dlg, "cmdAbbrechen");
+            lockedMeanwhile = !cancel->isEnabled() &&
+                              !child<QPushButton>(dlg, "cmdOK")->isEnabled() &&
+                              !password->isEnabled();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            QTest::keyClick(&dlg, Qt::Key_Escape);
+            server_.freeze(false);
+        });
+        QTest::mouseClick(child<QPushButton>(dlg, "cmdOK"), Qt::LeftButton);
+        server_.freeze(false);
+        QVERIFY(lockedMeanwhile);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(LoadCalDavSettings(settings).password, u"svcpw"_s);
     }
 
     // The stored password goes to no other server: a URL of another host, port or scheme
@@ -420,11 +706,14 @@ private slots:
         if (url.contains(u'@'))
             return;
         QCOMPARE(child<QLineEdit>(dlg, "txtCalDavPasswort")->text(), QString());
+        // A new password is tried on the new server first; nobody answers there, so nothing
+        // is stored and the dialog says why.
         child<QLineEdit>(dlg, "txtCalDavPasswort")->setText(QStringLiteral("neu"));
         child<QPushButton>(dlg, "cmdOK")->click();
-        QCOMPARE(shown.size(), 1);
-        QCOMPARE(LoadCalDavSettings(settings).password, QStringLiteral("neu"));
-        QCOMPARE(LoadCalDavSettings(settings).url, url);
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(LoadCalDavSettings(settings).password, first.password);
+        QCOMPARE(LoadCalDavSettings(settings).url, first.url);
     }
 
     // A refused text left in the year field reaches no calendar: delete-all refuses it

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -65,6 +66,8 @@ private slots:
     void standardFieldsFollowIntoEditor();
     void wholeDaySwitches();
     void addressPicks();
+    void gapHint_data();
+    void gapHint();
 
 private:
     Program& prog() { return *p; }
@@ -564,6 +567,116 @@ void TestEditor::addressPicks() {
     book->topLevelItem(2)->setSelected(true);
     emit book->itemDoubleClicked(book->topLevelItem(2), 0);
     QCOMPARE(rowCells(chosen, 0), entries[2]);
+}
+
+// A typed time the zone skips on a dated day is told beside the fields; the row is still
+// added as typed.
+void TestEditor::gapHint_data() {
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("hint"); // empty: none shown
+    QTest::newRow("Berlin spring, start in gap")
+        << "Europe/Berlin"
+        << "Deutsch"
+        << "28.03.2027"
+        << "02:30"
+        << "03:30"
+        << "Zeitumstellung: 02:30 Uhr gibt es am 28.03.2027 nicht (Europe/Berlin); der "
+           "Kalender zeigt dafür 03:30 Uhr.";
+    QTest::newRow("Berlin spring, around the gap") << "Europe/Berlin"
+                                                   << "Deutsch"
+                                                   << "28.03.2027"
+                                                   << "01:00"
+                                                   << "04:00"
+                                                   << "";
+    QTest::newRow("Berlin spring, day before") << "Europe/Berlin"
+                                               << "Deutsch"
+                                               << "27.03.2027"
+                                               << "02:30"
+                                               << "03:30"
+                                               << "";
+    QTest::newRow("Berlin autumn, repeated hour") << "Europe/Berlin"
+                                                  << "Deutsch"
+                                                  << "31.10.2027"
+                                                  << "02:30"
+                                                  << "02:45"
+                                                  << "";
+    QTest::newRow("Berlin spring, yearly day") << "Europe/Berlin"
+                                               << "Deutsch"
+                                               << "28.03.*"
+                                               << "02:30"
+                                               << "03:30"
+                                               << "";
+    QTest::newRow("New York spring, both in gap")
+        << "America/New_York"
+        << "English"
+        << "14.03.2010"
+        << "02:15"
+        << "02:45"
+        << "Daylight saving: 02:15 does not exist on 14.03.2010 (America/New_York); the "
+           "calendar shows 03:15 instead.\n"
+           "Daylight saving: 02:45 does not exist on 14.03.2010 (America/New_York); the "
+           "calendar shows 03:45 instead.";
+    QTest::newRow("Sydney spring, end in gap")
+        << "Australia/Sydney"
+        << "English"
+        << "03.10.2027"
+        << "01:00"
+        << "2:30"
+        << "Daylight saving: 02:30 does not exist on 03.10.2027 (Australia/Sydney); the "
+           "calendar shows 03:30 instead.";
+    QTest::newRow("zone without daylight saving") << "Asia/Tokyo"
+                                                  << "Deutsch"
+                                                  << "28.03.2027"
+                                                  << "02:30"
+                                                  << "03:30"
+                                                  << "";
+}
+
+void TestEditor::gapHint() {
+    QFETCH(QString, zone);
+    QFETCH(QString, language);
+    QFETCH(QString, date);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, hint);
+    p = std::make_unique<Program>();
+    p->timeZoneId = zone;
+    p->writeIni(u"[Einstellungen]\r\nSprache="_s + language + u"\r\n"_s);
+    p->start();
+    auto* label = p->get<QLabel>(u"lblZeitumstellung"_s);
+    QVERIFY(label);
+    QVERIFY(!label->isVisible());
+    type(edit("txtDatum"), date);
+    type(edit("txtBezeichnung"), u"Inventur"_s);
+    type(edit("txtTerminVon"), from);
+    type(edit("txtTerminBis"), to);
+    focus(edit("txtTerminOrt"));
+    QCOMPARE(label->isVisible(), !hint.isEmpty());
+    QCOMPARE(label->isVisible() ? label->text() : QString(), hint);
+    QCOMPARE(p->boxes.shown.size(), 0);
+
+    // The hint neither moves the buttons nor blocks the add; a note has no times to warn of.
+    const QPoint addAt = p->get<QPushButton>(u"cmdHinzu"_s)->mapToGlobal(QPoint());
+    auto* note = p->get<QRadioButton>(u"optEintragenIn_1"_s);
+    QTest::mouseClick(note, Qt::LeftButton, {}, QPoint(4, note->height() / 2));
+    QVERIFY(note->isChecked());
+    QVERIFY(!label->isVisible());
+    auto* appointment = p->get<QRadioButton>(u"optEintragenIn_0"_s);
+    QTest::mouseClick(appointment, Qt::LeftButton, {}, QPoint(4, appointment->height() / 2));
+    QCOMPARE(label->isVisible(), !hint.isEmpty());
+    QCOMPARE(p->get<QPushButton>(u"cmdHinzu"_s)->mapToGlobal(QPoint()), addAt);
+    QTest::mouseClick(p->get<QPushButton>(u"cmdHinzu"_s), Qt::LeftButton);
+    QCOMPARE(p->boxes.shown.size(), 0);
+    QCOMPARE(further()->topLevelItemCount(), 1);
+    // The time check gives the hours two digits; the row keeps the times as typed.
+    const auto hhmm = [](const QString& t) { return t.rightJustified(5, u'0'); };
+    QCOMPARE(further()->topLevelItem(0)->text(2), hhmm(from) + u" - "_s + hhmm(to));
+    // The fields are emptied after the add: nothing left to warn of.
+    QVERIFY(!label->isVisible());
 }
 
 QTEST_MAIN(TestEditor)

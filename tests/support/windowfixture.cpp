@@ -8,6 +8,7 @@ mv::Environment Program::environment() const {
     mv::Environment env;
     env.programFolder = dir.path();
     env.systemCountryCode = countryCode;
+    env.timeZoneId = timeZoneId;
     env.now = [] { return QDateTime(QDate(2011, 6, 15), QTime(10, 0)); };
     return env;
 }

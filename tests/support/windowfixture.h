@@ -19,6 +19,7 @@ struct Program {
     MessageRecorder boxes;
     QList<int> exits;
     QString countryCode = QStringLiteral("49");
+    QString timeZoneId; // of typed times; empty: the machine's
     std::unique_ptr<mv::frmDef> window;
 
     QString iniPath() const { return dir.path() + QStringLiteral("/Feiertage.ini"); }

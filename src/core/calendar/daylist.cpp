@@ -2,7 +2,7 @@
 
 #include "core/calendar/dates.h"
 #include "core/calendar/datesort.h"
-#include "core/calendar/holidays.h"
+#include "core/calendar/holidayrules.h"
 
 namespace mv {
 
@@ -30,7 +30,31 @@ template <typename Visit> void forFurtherDaysOfYear(const DayListInput& input, V
     }
 }
 
+// The rule days of the year the input chooses, in the order of the rule files.
+QList<RegionDay> chosenDays(const DayListInput& input) {
+    QList<RegionDay> chosen;
+    for (const RegionDay& day :
+         rulesOf(input).daysOf(input.region, input.year, boxRegionOf(input.country))) {
+        if (!listable(day.date))
+            continue;
+        const bool on = day.box >= 0       ? input.selected[size_t(day.box)]
+                        : input.regionDays ? input.regionDays->contains(day.id)
+                                           : day.statutory;
+        if (on)
+            chosen.append(day);
+    }
+    return chosen;
+}
+
 } // namespace
+
+const HolidayRuleSet& rulesOf(const DayListInput& input) {
+    return input.rules ? *input.rules : builtinHolidayRules();
+}
+
+QString boxRegionOf(const Country& country) {
+    return country.isUsa() ? QStringLiteral("US") : QStringLiteral("DE");
+}
 
 QString expandYearly(const QString& dateText, const QString& yearText) {
     if (!dateText.endsWith(QLatin1String(".*")))
@@ -41,26 +65,8 @@ QString expandYearly(const QString& dateText, const QString& yearText) {
 
 DayList BuildDayList(const DayListInput& input) {
     DayList rows;
-    if (!input.country.isUsa()) {
-        const GermanHolidayDates dates = ComputeGermanHolidays(input.year);
-        const QStringList& names = germanDesignations();
-        for (int i = 0; i < 12; ++i) {
-            if (input.selected[size_t(i)] && listable(dates[size_t(i)]))
-                rows.append(holidayRow(input, dates[size_t(i)], names.at(i)));
-        }
-    } else {
-        const UsHolidayDates dates = ComputeUsHolidays(input.year);
-        const QStringList& names = usDesignations();
-        for (int i = 0; i < 10; ++i) {
-            if (input.selected[size_t(i)] && listable(dates[size_t(i)]))
-                rows.append(holidayRow(input, dates[size_t(i)], names.at(i)));
-        }
-        for (const ObservedDay& observed : usObservedOrder()) {
-            const QDate& date = dates[size_t(observed.index)];
-            if (input.selected[size_t(observed.box)] && listable(date))
-                rows.append(holidayRow(input, date, names.at(observed.index)));
-        }
-    }
+    for (const RegionDay& day : chosenDays(input))
+        rows.append(holidayRow(input, day.date, day.designation));
 
     forFurtherDaysOfYear(input, [&](const DayEntry& day, const QString& text, const QDate&) {
         rows.append(DayEntry{text, day.designation, day.time, day.place});
@@ -92,22 +98,12 @@ YearMarks BuildYearMarks(const DayListInput& input) {
             month[date.day() - 1] = 2;
     };
 
-    if (input.country.isGermany()) {
-        const GermanHolidayDates dates = ComputeGermanHolidays(input.year);
-        for (int i = 0; i < 12; ++i) {
-            if (input.selected[size_t(i)])
-                mark(dates[size_t(i)]);
-        }
-    } else if (input.country.isUsa()) {
-        const UsHolidayDates dates = ComputeUsHolidays(input.year);
-        for (int i = 0; i < 10; ++i) {
-            if (input.selected[size_t(i)])
-                mark(dates[size_t(i)]);
-        }
-        for (const ObservedDay& observed : usObservedOrder()) {
-            if (input.selected[size_t(observed.box)])
-                mark(dates[size_t(observed.index)]);
-        }
+    // Without a region, "Östereich" and other country texts mark no check-box day.
+    const bool marksBoxes =
+        !input.region.isEmpty() || input.country.isGermany() || input.country.isUsa();
+    for (const RegionDay& day : chosenDays(input)) {
+        if (day.box < 0 || marksBoxes)
+            mark(day.date);
     }
 
     forFurtherDaysOfYear(input,

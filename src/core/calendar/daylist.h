@@ -4,9 +4,14 @@
 #include "core/calendar/dayentry.h"
 
 #include <QDate>
+#include <QStringList>
 #include <array>
+#include <memory>
+#include <optional>
 
 namespace mv {
+
+class HolidayRuleSet;
 
 struct DayListInput {
     Country country;
@@ -18,7 +23,18 @@ struct DayListInput {
     QString holidayTo;
     QString holidayPlace;
     DayList furtherDays; // rows of the further-days list
+    // Empty: the twelve boxes of the country as they always were (and the days an
+    // organisation's rule file offers everywhere).
+    QString region;
+    // The chosen days beyond the twelve boxes, by rule id; none: the region's statutory ones.
+    std::optional<QStringList> regionDays;
+    std::shared_ptr<const HolidayRuleSet> rules; // none: the built-in rules
 };
+
+// The rules a day list is built from.
+const HolidayRuleSet& rulesOf(const DayListInput& input);
+// The region whose box days count when no region is chosen: "US" for the USA, else "DE".
+QString boxRegionOf(const Country& country);
 
 // The rows of the day list, sorted by date. Never holds a row with the zero date.
 DayList BuildDayList(const DayListInput& input);

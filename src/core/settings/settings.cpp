@@ -1,8 +1,12 @@
 #include "core/settings/settings.h"
 
+#include "core/calendar/holidayrules.h"
 #include "core/days/furtherday.h"
 #include "core/settings/gwsettings.h"
 #include "core/settings/profilefile.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace mv {
 
@@ -137,12 +141,62 @@ Settings LoadSettings(const ProfileFile& file, const QDate& today,
             s.furtherDays.append(*row);
     }
 
-    s.storedMask = read(kHolidays, "Definition", defaultMask(s.country), 12);
+    LoadedRules rules = loadHolidayRules(
+        QFileInfo(file.path()).dir().filePath(QString::fromUtf8(kOwnRulesFileName)));
+    s.rules = rules.rules;
+    s.ruleErrors = rules.errors;
+    // A BEL cannot come from a key the program wrote: it tells a missing key from an empty one.
+    const QString missing = QStringLiteral("\a");
+    if (const QString region = read(kHolidays, "Region", missing, 299); region != missing)
+        s.region = region.trimmed();
+    if (const QString days = read(kHolidays, "Regionstage", missing, 4000); days != missing)
+        s.regionDays = days.split(u',', Qt::SkipEmptyParts);
+
+    // Without a stored selection a known region starts from its statutory boxes.
+    const QString mask = read(kHolidays, "Definition", missing, 12);
+    if (mask != missing)
+        s.storedMask = mask;
+    else if (!s.knownRegion().isEmpty())
+        s.storedMask = regionMask(*s.rules, s.knownRegion());
+    else
+        s.storedMask = defaultMask(s.country);
     s.holidays.loadFlags(s.country, s.storedMask);
 
     s.asNote = read(kHolidays, "alsNotiz", QStringLiteral("0"), 1) == u"1";
     s.users = usersFromBlock(file.readSection(kUsers));
     return s;
+}
+
+QString Settings::knownRegion() const {
+    if (!region || region->isEmpty() || !rules || !rules->hasRegion(*region))
+        return QString();
+    return *region;
+}
+
+bool Settings::regionUnknown() const {
+    return region && !region->isEmpty() && knownRegion().isEmpty();
+}
+
+QString regionMask(const HolidayRuleSet& rules, const QString& region) {
+    QString mask;
+    for (bool on : rules.boxesStatutory(region))
+        mask += on ? u'1' : u'0';
+    return mask;
+}
+
+void Settings::chooseRegion(const QString& code) {
+    if (region && *region == code)
+        return;
+    region = code;
+    regionDays.reset();
+    if (code == u"US" || code.startsWith(QLatin1String("US-")))
+        country = Country::usa();
+    else if (code == u"DE" || code.startsWith(QLatin1String("DE-")))
+        country = Country::germany();
+    else if (code == u"AT" || code.startsWith(QLatin1String("AT-")))
+        country = Country::austria();
+    storedMask = code.isEmpty() || !rules ? defaultMask(country) : regionMask(*rules, code);
+    holidays.loadFlags(country, storedMask);
 }
 
 SaveResult SaveSettings(ProfileFile& file, const SettingsToSave& s) {
@@ -199,6 +253,18 @@ SaveResult SaveSettings(ProfileFile& file, const SettingsToSave& s) {
         const int code = file.writeKey(item.section, key, item.value);
         if (code != 1)
             return SaveFailure{code, key, std::nullopt, -1, file.lastError()};
+    }
+    const std::pair<const char*, std::optional<QString>> regionItems[] = {
+        {"Region", s.region},
+        {"Regionstage",
+         s.regionDays ? std::optional<QString>(s.regionDays->join(u',')) : std::nullopt},
+    };
+    for (const auto& [key, value] : regionItems) {
+        if (!value)
+            continue;
+        const int code = file.writeKey(kHolidays, QString::fromUtf8(key), *value);
+        if (code != 1)
+            return SaveFailure{code, QString::fromUtf8(key)};
     }
     const int code = file.replaceSection(kFurtherDays, furtherDaysBlock(s.furtherDays));
     if (code != 1)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/calendar/dayentry.h"
+#include "core/calendar/holidayrules.h"
 #include "core/calendar/holidaytables.h"
 #include "core/settings/addressrow.h"
 #include "core/settings/codepage.h"
@@ -8,6 +9,9 @@
 #include "core/ui/result.h"
 
 #include <QDate>
+#include <QStringList>
+#include <memory>
+#include <optional>
 
 namespace mv {
 
@@ -34,7 +38,24 @@ struct Settings {
     QString storedMask; // "Definition" as read with the country's default
     bool asNote = false;
     AddressList users;
+    // "Region" and "Regionstage" of section "Feiertage"; none when the file has no such key.
+    std::optional<QString> region;
+    std::optional<QStringList> regionDays;
+    // The built-in rules and the program folder's Feiertage.rules, with its broken lines.
+    std::shared_ptr<const HolidayRuleSet> rules;
+    QList<RuleFileError> ruleErrors;
+
+    // The stored region when the rules know it, else empty (the day list as without one).
+    QString knownRegion() const;
+    // A stored region the rules do not know: kept and saved back as it is.
+    bool regionUnknown() const;
+    // Chooses a region for this run: the country follows it (DE-* Deutschland, US USA, AT
+    // Östereich), and a region other than the stored one starts from its statutory days.
+    void chooseRegion(const QString& code);
 };
+
+// The region's statutory check boxes as a stored mask.
+QString regionMask(const HolidayRuleSet& rules, const QString& region);
 
 // Reads Feiertage.ini. A year that is no number counts as missing (today's year). A
 // language other than "Deutsch" and "English" becomes "Deutsch"; a country without a
@@ -56,6 +77,9 @@ struct SettingsToSave {
     Language language = Language::German;
     Country country;
     DayList furtherDays;
+    // Written only when set, so a file without them stays as it was.
+    std::optional<QString> region;
+    std::optional<QStringList> regionDays;
 };
 
 // A save of the settings file that did not get through.

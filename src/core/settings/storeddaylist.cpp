@@ -14,6 +14,9 @@ DayListInput dayListInput(const Settings& settings, int year, const Country& cou
     in.holidayTo = settings.holidayTo;
     in.holidayPlace = settings.holidayPlace;
     in.furtherDays = settings.furtherDays;
+    in.region = settings.knownRegion();
+    in.regionDays = settings.regionDays;
+    in.rules = settings.rules;
     return in;
 }
 

@@ -73,6 +73,33 @@ const QList<Caption>& mainWindowCaptions() {
     return table;
 }
 
+QList<Caption> serverCaptions(bool calDav) {
+    static const QList<Caption> calDavTable = {
+        {u("cmdListAdressen"), u("Kalender vom Server lesen"), u("Read calendars from server")},
+        {u("lblSystemAdressbuchEinträge"), u("Kalender auf dem Server"),
+         u("Calendars on the server")},
+        {u("lblGewählteAdressen"), u("Gewählte Kalender"), u("Selected calendars")},
+        {u("cmdBenutzerSpeichern"), u("Kalenderliste speichern"), u("Save calendar list")},
+        {u("frmeintragen"),
+         u("Feiertage in die ausgewählten Kalender des CalDAV-Servers eintragen"),
+         u("Write holidays into the selected calendars of the CalDAV server")},
+    };
+    if (calDav)
+        return calDavTable;
+    QList<Caption> groupWise;
+    for (const Caption& c : calDavTable)
+        for (const Caption& own : mainWindowCaptions())
+            if (own.objectName == c.objectName)
+                groupWise.append(own);
+    return groupWise;
+}
+
+const CaptionList& calendarColumnCaptions() {
+    static const CaptionList list{{u("Pfad"), u("Besitzer"), u("Name")},
+                                  {u("Path"), u("Owner"), u("Name")}};
+    return list;
+}
+
 const QList<DesignedCaption>& mainWindowDesignedCaptions() {
     static const QList<DesignedCaption> table = {
         {u("frmDef"), u("Feiertage festlegen")},

@@ -41,6 +41,11 @@ const CaptionList& processingColumnCaptions(); // lvVerarbeitung
 const CaptionList& weekdayInitials();          // Sunday first
 const CaptionList& monthNames();               // January first
 
+// The captions that name the calendar server: with a CalDAV server chosen its words stand
+// in place of the GroupWise ones, which the other kind gets back.
+QList<Caption> serverCaptions(bool calDav);
+const CaptionList& calendarColumnCaptions(); // the address lists holding calendars
+
 // Designed column captions where they differ from the German runtime ones.
 const QStringList& designedFurtherDayColumns(); // "Uhrzeit" in place of "Zeit"
 

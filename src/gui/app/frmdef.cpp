@@ -21,6 +21,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,6 +32,8 @@
 #include <QTabWidget>
 #include <QTextCharFormat>
 #include <QTreeWidget>
+#include <algorithm>
+#include <utility>
 
 namespace mv {
 
@@ -86,6 +89,7 @@ void frmDef::connectHandlers() {
         [this] { return appearance_->activeDefault(); },
         [this](const DayEntry& day) { return cmdLöschen_GroupWise(day); },
         [this] { return chosenBackend()->removeDayQuestion(); },
+        [this] { return env_.timeZoneId; },
     });
 
     for (QTreeWidget* list : {lvListe_, lstAddressBookEntries_, lvAdressen_})
@@ -147,6 +151,29 @@ void frmDef::Form_Activate() {
     }
     land(currentCountry_);
     Sprache(currentLanguage_);
+    if (!ruleErrors_.isEmpty()) {
+        QStringList lines;
+        for (const RuleFileError& e : std::exchange(ruleErrors_, {}))
+            lines << e.text();
+        const bool english = currentLanguage_ == Language::English;
+        box(QMessageBox::Warning, QString::fromLatin1(kAppTitle),
+            (english ? QStringLiteral("These lines of the holiday rules were left out:\n")
+                     : QStringLiteral("Diese Zeilen der Feiertagsregeln wurden ausgelassen:\n")) +
+                lines.join(u'\n'),
+            QMessageBox::Ok);
+    }
+    if (!regionWarned_ && region_ && !region_->isEmpty() && knownRegion_.isEmpty()) {
+        regionWarned_ = true;
+        const bool english = currentLanguage_ == Language::English;
+        box(QMessageBox::Information, QString::fromLatin1(kAppTitle),
+            (english ? QStringLiteral("The settings file names the unknown region \"%1\". It is "
+                                      "kept; the days are listed as without a region.")
+                     : QStringLiteral("Die Einstellungsdatei nennt die unbekannte Region \"%1\". "
+                                      "Sie bleibt erhalten; die Tage werden wie ohne Region "
+                                      "aufgeführt."))
+                .arg(*region_),
+            QMessageBox::Ok);
+    }
     if (!activated_) {
         activated_ = true;
         // What the settings file holds, as the controls show it.
@@ -179,6 +206,11 @@ void frmDef::loadStoredSettings() {
 
     furtherDays_->setDays(s.furtherDays);
     holidays_ = s.holidays;
+    region_ = s.region;
+    regionDays_ = s.regionDays;
+    knownRegion_ = s.knownRegion();
+    rules_ = s.rules;
+    ruleErrors_ = s.ruleErrors;
     // The country switch puts only the German and the US table on the boxes. A stored
     // selection of another country stands on them from the start, so that a save writes
     // it back instead of an empty mask.
@@ -189,6 +221,7 @@ void frmDef::loadStoredSettings() {
     }
     setAddressRows(lvAdressen_, s.users);
     showServerSelection();
+    showRegionDays();
 }
 
 int frmDef::box(QMessageBox::Icon icon, const QString& title, const QString& text,
@@ -201,9 +234,13 @@ int frmDef::box(QMessageBox::Icon icon, const QString& title, const QString& tex
 void frmDef::mnulanguage_Click() {
     frmlanguage dialog(this, messages_, currentLanguage_, currentCountry_);
     dialog.setMessageBox(messageBox_);
+    dialog.setRegions(rules_ ? rules_->regions() : QList<HolidayRegion>(),
+                      region_.value_or(QString()));
     frameDialog(dialog);
     if (dialog.exec() == QDialog::Accepted) {
         Sprache(*dialog.chosenLanguage());
+        if (*dialog.chosenRegion() != region_.value_or(QString()))
+            applyRegion(*dialog.chosenRegion(), *dialog.chosenCountry());
         land(*dialog.chosenCountry());
     }
     Form_Activate();
@@ -270,6 +307,7 @@ void frmDef::Sprache(Language sprach) {
 
     messages_.fill(sprach);
     applyOwnCaptions(sprach);
+    applyServerWords();
 }
 
 void frmDef::land(const Country& sland) {
@@ -284,7 +322,65 @@ void frmDef::land(const Country& sland) {
             box->setVisible(!row.name.isEmpty());
         }
     }
+    // A region shows only the boxes its law knows (none for Austria and Switzerland).
+    if (!knownRegion_.isEmpty()) {
+        const std::array<bool, 12> offered = rules_->boxesOffered(knownRegion_);
+        for (int i = 0; i < 12; ++i) {
+            if (!offered[size_t(i)])
+                chkFeiertage_[i]->setVisible(false);
+        }
+    }
     Tab1_Click();
+}
+
+void frmDef::applyRegion(const QString& code, const Country& country) {
+    region_ = code;
+    regionDays_.reset();
+    knownRegion_ = rules_ && rules_->hasRegion(code) ? code : QString();
+    // A new region starts from its statutory boxes.
+    if (!knownRegion_.isEmpty()) {
+        const std::array<bool, 12> boxes = rules_->boxesStatutory(knownRegion_);
+        if (HolidayTable* table = holidays_.forCountry(country)) {
+            for (size_t i = 0; i < 12; ++i)
+                (*table)[i].flag = boxes[i] ? QStringLiteral("1") : QStringLiteral("0");
+        }
+    }
+    showRegionDays();
+}
+
+void frmDef::showRegionDays() {
+    qDeleteAll(chkRegionstage_);
+    chkRegionstage_.clear();
+    if (!rules_)
+        return;
+    const QList<OfferedDay> days = rules_->offeredDays(knownRegion_);
+    // Two columns under the twelve boxes, filled down like them.
+    const int rows = std::min(int(days.size() + 1) / 2, kRegionDayRows - 6);
+    for (int i = 0; i < days.size() && i < 2 * rows; ++i) {
+        const OfferedDay& day = days[i];
+        auto* box = new QCheckBox(day.designation, feiertageGrid_->parentWidget());
+        box->setObjectName(QStringLiteral("chkRegionstag_") + day.id);
+        box->setChecked(regionDays_ ? regionDays_->contains(day.id) : day.statutory);
+        connect(box, &QCheckBox::clicked, this,
+                [this, id = day.id](bool on) { chkRegionstag_Click(id, on); });
+        feiertageGrid_->addWidget(box, 6 + i % rows, i / rows);
+        chkRegionstage_.append(box);
+    }
+}
+
+void frmDef::chkRegionstag_Click(const QString& id, bool on) {
+    // The first click fixes the choice shown; ids of other regions in the file stay.
+    if (!regionDays_) {
+        QStringList chosen;
+        for (QCheckBox* box : chkRegionstage_) {
+            if (box->isChecked())
+                chosen << box->objectName().mid(int(qstrlen("chkRegionstag_")));
+        }
+        regionDays_ = chosen;
+    }
+    regionDays_->removeAll(id);
+    if (on)
+        regionDays_->append(id);
 }
 
 void frmDef::chkFeiertage_Click(int index) {
@@ -328,6 +424,9 @@ DayListInput frmDef::dayListInput() const {
         in.selected[i] = chkFeiertage_[i]->isChecked();
     appearance_->fillDayListInput(in);
     in.furtherDays = furtherDays_->days();
+    in.region = knownRegion_;
+    in.regionDays = regionDays_;
+    in.rules = rules_;
     return in;
 }
 
@@ -430,6 +529,8 @@ bool frmDef::saveSettings() {
     s.language = currentLanguage_;
     s.country = currentCountry_;
     s.furtherDays = furtherDays_->days();
+    s.region = region_;
+    s.regionDays = regionDays_;
 
     ProfileFile file(env_.settingsPath());
     const SaveResult r = SaveSettings(file, s);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/calendar/daylist.h"
+#include "core/calendar/holidayrules.h"
 #include "core/calendar/holidaytables.h"
 #include "core/groupwise/groupwise.h"
 #include "core/groupwise/runsnotice.h"
@@ -20,6 +21,7 @@
 class QAction;
 class QCalendarWidget;
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -139,6 +141,10 @@ private:
     // false when r is another failure.
     bool refuseUnstorable(const SaveFailure& f);
     void chkFeiertage_Click(int index);
+    // Regions: the dialog's choice, the boxes of days beyond the twelve, their clicks.
+    void applyRegion(const QString& code, const Country& country);
+    void showRegionDays();
+    void chkRegionstag_Click(const QString& id, bool on);
 
     // GroupWise (frmdef_groupwise.cpp)
     void cmdListAdressen_Click();
@@ -168,6 +174,8 @@ private:
     // Fills lvAdressen from the stored selection of the server kind in use.
     void showServerSelection();
     void cmdListAdressen_CalDav();
+    // The captions, address columns and login frame of the server kind in use.
+    void applyServerWords();
     bool cmdBenutzerSpeichern_CalDav();
 
     // Desktop conveniences (frmdef_desktop.cpp).
@@ -233,6 +241,16 @@ private:
     QString postOfficeAddress_;
     QString postOfficePort_;
     HolidayTables holidays_;
+    // The stored region and its chosen days, carried into the lists and back into the file.
+    std::optional<QString> region_;
+    std::optional<QStringList> regionDays_;
+    QString knownRegion_;
+    std::shared_ptr<const HolidayRuleSet> rules_;
+    QGridLayout* feiertageGrid_ = nullptr;
+    static constexpr int kRegionDayRows = 64; // the stretch row below them
+    QList<QCheckBox*> chkRegionstage_;
+    bool regionWarned_ = false;
+    QList<RuleFileError> ruleErrors_; // of Feiertage.rules, shown at the first activation
 
     // menu
     QMenu* mnuDatei_ = nullptr;

@@ -121,6 +121,9 @@ frmDef::StoredState frmDef::currentState() const {
     s[1] = txtPfad_->text();
     for (QCheckBox* box : chkFeiertage_)
         s[2] += box->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
+    // The region's days beyond the twelve count as holidays, the region as the country.
+    for (QCheckBox* box : chkRegionstage_)
+        s[2] += QChar(7) + box->objectName() + (box->isChecked() ? u'1' : u'0');
     SettingsToSave a;
     appearance_->save(a);
     s[3] = QStringList{QString::number(a.asNote),
@@ -136,7 +139,7 @@ frmDef::StoredState frmDef::currentState() const {
                .join(QChar(7));
     s[4] = joined(furtherDays_->days());
     s[5] = storedText(currentLanguage_);
-    s[6] = currentCountry_.storedText();
+    s[6] = currentCountry_.storedText() + QChar(7) + region_.value_or(QString());
     s[7] = joined(selectedAddresses());
     return s;
 }

@@ -106,7 +106,9 @@ QWidget* frmDef::buildSettingsTab() {
             chkFeiertage_[i] = named<QCheckBox>(QStringLiteral("chkFeiertage_%1").arg(i));
             g->addWidget(chkFeiertage_[i], i % 6, i / 6);
         }
-        g->setRowStretch(6, 1);
+        // Rows from 6 on take the region's days beyond the twelve (showRegionDays).
+        feiertageGrid_ = g;
+        g->setRowStretch(kRegionDayRows, 1);
     }
 
     // the appearance switches drive the editor's appointment fields

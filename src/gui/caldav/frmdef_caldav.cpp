@@ -6,9 +6,12 @@
 #include "core/caldav/discovery.h"
 #include "core/settings/profilefile.h"
 #include "core/settings/settings.h"
+#include "core/ui/captions.h"
+#include "gui/app/controls.h"
 #include "gui/app/treerows.h"
 #include "gui/app/waitcursor.h"
 
+#include <QGroupBox>
 #include <QTreeWidget>
 #include <optional>
 
@@ -49,8 +52,26 @@ void frmDef::showServerSelection() {
         setAddressRows(lvAdressen_,
                        mv::LoadSettings(file, env_.today(), env_.systemCountryCode).users);
     }
-    if (changed)
+    if (changed) {
         lstAddressBookEntries_->clear();
+        applyServerWords();
+    }
+}
+
+void frmDef::applyServerWords() {
+    const bool english = currentLanguage_ == Language::English;
+    for (const Caption& c : serverCaptions(calDav_))
+        controls::setCaption(findChild<QObject*>(c.objectName), english ? c.english : c.german);
+    // A calendar has no fourth cell; the column stays so that rows keep their shape.
+    QStringList columns = calDav_ ? calendarColumnCaptions().in(currentLanguage_)
+                                  : addressColumnCaptions().in(currentLanguage_);
+    for (QTreeWidget* list : {lstAddressBookEntries_, lvAdressen_}) {
+        list->setHeaderLabels(columns);
+        list->setColumnHidden(3, calDav_);
+    }
+    // Object version, host path, TCP/IP address and port belong to a GroupWise login.
+    if (auto* frame = findChild<QGroupBox*>(QStringLiteral("frmAnmeldeInfo")))
+        frame->setVisible(!calDav_);
 }
 
 void frmDef::cmdListAdressen_CalDav() {
@@ -59,20 +80,33 @@ void frmDef::cmdListAdressen_CalDav() {
     const CalDavSettings server = LoadCalDavSettings(ProfileFile(env_.settingsPath()));
     Connection c{server.url, server.user, server.password, server.caFile};
     c.language = currentLanguage_;
-    Result<CalendarList> calendars = fail(QString());
-    if (auto client = Client::create(c))
-        calendars = discoverCalendars(**client);
-    else
-        calendars = client.failure();
+    const Result<Discovered> calendars = [&c]() -> Result<Discovered> {
+        auto client = Client::create(c);
+        if (!client)
+            return client.failure();
+        return discoverAll(**client);
+    }();
     wait.release();
     if (!calendars) {
         showNotice({calendars.error(), QString::fromLatin1(kAppTitle), Notice::Icon::Critical});
         return;
     }
     AddressList rows;
-    for (const CalendarRef& cal : *calendars)
+    for (const CalendarRef& cal : calendars->writable)
         rows.append(rowOf(cal));
     setAddressRows(lstAddressBookEntries_, rows);
+    // Calendars the account may only read are shown, greyed, and cannot be chosen.
+    const QString readOnly = currentLanguage_ == Language::German
+                                 ? QStringLiteral("Nur lesbar: wird nicht beschrieben")
+                                 : QStringLiteral("Read only: not written to");
+    for (const CalendarRef& cal : calendars->readOnly) {
+        appendAddressRow(lstAddressBookEntries_, rowOf(cal));
+        QTreeWidgetItem* item =
+            lstAddressBookEntries_->topLevelItem(lstAddressBookEntries_->topLevelItemCount() - 1);
+        item->setFlags(Qt::NoItemFlags);
+        for (int col = 0; col < item->columnCount(); ++col)
+            item->setToolTip(col, readOnly);
+    }
 }
 
 bool frmDef::cmdBenutzerSpeichern_CalDav() {

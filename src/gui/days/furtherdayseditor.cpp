@@ -1,5 +1,6 @@
 #include "gui/days/furtherdayseditor.h"
 
+#include "core/appointment/appointment.h"
 #include "core/calendar/dates.h"
 #include "core/days/checktime.h"
 #include "core/days/furtherday.h"
@@ -14,11 +15,27 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 
 namespace mv {
 
 using namespace controls;
+
+namespace {
+
+constexpr windowtexts::Text kTimeInGap{
+    u"Zeitumstellung: %1 Uhr gibt es am %2 nicht (%3); der Kalender zeigt dafür %4 Uhr.",
+    u"Daylight saving: %1 does not exist on %2 (%3); the calendar shows %4 instead."};
+
+// A typed time the check of the fields accepts, "24:00" (the next midnight) left out.
+QTime typedTime(const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,2}):(\\d{2})$"));
+    const auto m = form.match(text.trimmed());
+    return m.hasMatch() ? QTime(m.captured(1).toInt(), m.captured(2).toInt()) : QTime();
+}
+
+} // namespace
 
 FurtherDaysEditor::FurtherDaysEditor(WindowMessages messages, QWidget* parent)
     : QGroupBox(parent), messages_(std::move(messages)) {
@@ -45,6 +62,17 @@ FurtherDaysEditor::FurtherDaysEditor(WindowMessages messages, QWidget* parent)
     }
     txtTerminVon_->setText(QStringLiteral("07:00"));
     txtTerminBis_->setText(QStringLiteral("20:00"));
+    lblZeitumstellung_ = label(QStringLiteral("lblZeitumstellung"));
+    lblZeitumstellung_->setWordWrap(true);
+    lblZeitumstellung_->setForegroundRole(QPalette::Link);
+    {
+        // Its room stays when it is hidden: the buttons and the list do not move.
+        QSizePolicy policy = lblZeitumstellung_->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        lblZeitumstellung_->setSizePolicy(policy);
+        lblZeitumstellung_->setMinimumHeight(2 * lblZeitumstellung_->fontMetrics().lineSpacing());
+        lblZeitumstellung_->hide();
+    }
     cmdHinzu_ = named<QPushButton>(QStringLiteral("cmdHinzu"));
     cmdHinzu_->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     cmdLöschen_ = named<QPushButton>(QStringLiteral("cmdLöschen"));
@@ -95,9 +123,10 @@ FurtherDaysEditor::FurtherDaysEditor(WindowMessages messages, QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(cmdHinzu_);
     buttons->addWidget(cmdLöschen_);
-    g->addLayout(buttons, 5, 0, 1, 4);
-    g->addWidget(lvWeitereTage_, 6, 0, 1, 4);
-    g->setRowStretch(6, 1);
+    g->addWidget(lblZeitumstellung_, 5, 0, 1, 4);
+    g->addLayout(buttons, 6, 0, 1, 4);
+    g->addWidget(lvWeitereTage_, 7, 0, 1, 4);
+    g->setRowStretch(7, 1);
     g->setColumnStretch(3, 1);
 
     for (int i = 0; i < 2; ++i)
@@ -115,6 +144,32 @@ FurtherDaysEditor::FurtherDaysEditor(WindowMessages messages, QWidget* parent)
     watchLostFocus(txtTerminVon_, [this] { txtTerminVon_LostFocus(); });
     watchLostFocus(txtTerminBis_, [this] { txtTerminBis_LostFocus(); });
     watchLostFocus(txtDatum_, [this] { txtDatum_LostFocus(); });
+    for (QLineEdit* f : {txtDatum_, txtTerminVon_, txtTerminBis_})
+        connect(f, &QLineEdit::textChanged, this, &FurtherDaysEditor::updateGapHint);
+}
+
+void FurtherDaysEditor::updateGapHint() {
+    QStringList hints;
+    const QString dateText = txtDatum_->text().trimmed();
+    // A yearly day (dd.mm.*) meets a gap in some years only; a dated one is told.
+    const QDate date = dateText.endsWith(QLatin1Char('*')) ? QDate() : parseDate(dateText);
+    const QString zoneId = links_.timeZoneId ? links_.timeZoneId() : QString();
+    const QTimeZone zone = appointmentZone(zoneId);
+    if (optEintragenIn_[0]->isChecked() && date.isValid() && zone.isValid()) {
+        for (QLineEdit* f : {txtTerminVon_, txtTerminBis_}) {
+            const QTime typed = typedTime(f->text());
+            if (!typed.isValid())
+                continue;
+            const QDateTime real = resolveWallClock(date, typed, zone);
+            if (real.date() == date && real.time() == typed)
+                continue;
+            hints << kTimeInGap.in(language_).arg(typed.toString(QStringLiteral("HH:mm")),
+                                                  formatDate(date), QString::fromUtf8(zone.id()),
+                                                  real.time().toString(QStringLiteral("HH:mm")));
+        }
+    }
+    lblZeitumstellung_->setText(hints.join(QLatin1Char('\n')));
+    lblZeitumstellung_->setVisible(!hints.isEmpty());
 }
 
 DayList FurtherDaysEditor::days() const {
@@ -147,6 +202,8 @@ void FurtherDaysEditor::setLanguage(Language language) {
     cmdLöschen_->setAccessibleName(english ? QStringLiteral("Remove day")
                                            : QStringLiteral("Tag entfernen"));
     cmdLöschen_->setAccessibleDescription(remove);
+    if (lblZeitumstellung_)
+        updateGapHint();
 }
 
 AppointmentFields FurtherDaysEditor::appointmentFields() const {
@@ -213,6 +270,7 @@ void FurtherDaysEditor::optEintragenIn_Click(int index) {
                        static_cast<QWidget*>(lblTerminOrt_), static_cast<QWidget*>(txtTerminVon_),
                        static_cast<QWidget*>(txtTerminBis_), static_cast<QWidget*>(txtTerminOrt_)})
         w->setVisible(appointment);
+    updateGapHint();
 }
 
 void FurtherDaysEditor::endEditMode() {

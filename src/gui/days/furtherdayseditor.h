@@ -31,6 +31,8 @@ public:
         std::function<bool(const DayEntry&)> removeFromCalendars;
         // The question before a removal, naming the calendars the day would also leave.
         std::function<Msg()> removalQuestion;
+        // The IANA zone typed times are in; empty: the machine's.
+        std::function<QString()> timeZoneId;
     };
 
     FurtherDaysEditor(WindowMessages messages, QWidget* parent = nullptr);
@@ -59,6 +61,9 @@ private:
     void endEditMode();
     // The row being edited stands out while its values are in the fields.
     void markEdited(QTreeWidgetItem* item, bool on);
+    // Shows lblZeitumstellung while a time of a dated appointment falls into a gap of the
+    // zone (spring forward); the row may still be added.
+    void updateGapHint();
     // Refuses a field whose text the settings file cannot hold; false after the message.
     bool storable(const QList<QLineEdit*>& fields);
 
@@ -83,6 +88,7 @@ private:
     QLineEdit* txtTerminVon_ = nullptr;
     QLineEdit* txtTerminBis_ = nullptr;
     QLineEdit* txtTerminOrt_ = nullptr;
+    QLabel* lblZeitumstellung_ = nullptr;
     QPushButton* cmdHinzu_ = nullptr;
     QPushButton* cmdLöschen_ = nullptr;
     QTreeWidget* lvWeitereTage_ = nullptr;

@@ -192,9 +192,15 @@ void frmDef::cmdAdresseWählen_Click() {
 }
 
 void frmDef::cmdAlleAdressen_Click() {
-    for (const AddressRow& row : addressRows(lstAddressBookEntries_))
+    for (int i = 0; i < lstAddressBookEntries_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lstAddressBookEntries_->topLevelItem(i);
+        // A calendar the account may only read is listed but never chosen.
+        if (!(item->flags() & Qt::ItemIsEnabled))
+            continue;
+        const AddressRow row = addressRow(item);
         if (!holdsUser(addressRows(lvAdressen_), row.userId))
             appendAddressRow(lvAdressen_, row);
+    }
 }
 
 void frmDef::cmdAdresseEntfernen_Click() {

@@ -2,9 +2,12 @@
 
 #include "core/caldav/caldavsettings.h"
 #include "core/caldav/client.h"
+#include "core/caldav/discovery.h"
 #include "core/settings/gwsettings.h"
 #include "core/settings/profilefile.h"
 #include "core/ui/messages.h"
+#include "gui/app/waitcursor.h"
+#include "gui/app/windowtexts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -30,6 +34,20 @@ QString trimBlanks(const QString& text) {
         --last;
     return text.mid(first, last - first);
 }
+
+using windowtexts::Text;
+constexpr Text kTestConnection{u"Verbindung testen", u"Test connection"};
+constexpr Text kTestConnectionTip{
+    u"Meldet sich mit Adresse, Benutzer und Passwort beim Server an und sucht die Kalender",
+    u"Logs in to the server with address, user and password and looks for the calendars"};
+constexpr Text kConnectionWorks{u"Die Verbindung zum Server funktioniert: %1 Kalender gefunden.",
+                                u"The connection to the server works: %1 calendars found."};
+constexpr Text kConnectionFailed{u"Die Verbindung zum Server ist fehlgeschlagen:\n%1",
+                                 u"The connection to the server failed:\n%1"};
+constexpr Text kPasswordNotStored{
+    u"Das geänderte Passwort wurde nicht gespeichert, der Server hat es nicht "
+    u"angenommen:\n%1",
+    u"The changed password was not saved, the server did not accept it:\n%1"};
 
 } // namespace
 
@@ -107,6 +125,11 @@ frmEinstellungen::frmEinstellungen(QWidget* parent, ProfileFile& settings,
     serverLayout->addWidget(txtCalDavPasswort, 3, 1);
     serverLayout->addWidget(lblCalDavCaDatei, 4, 0);
     serverLayout->addWidget(txtCalDavCaDatei, 4, 1);
+    cmdVerbindungTesten = new QPushButton(kTestConnection.in(language_), frmServerart);
+    cmdVerbindungTesten->setObjectName(QStringLiteral("cmdVerbindungTesten"));
+    cmdVerbindungTesten->setToolTip(kTestConnectionTip.in(language_));
+    cmdVerbindungTesten->setAutoDefault(false);
+    serverLayout->addWidget(cmdVerbindungTesten, 5, 1, Qt::AlignLeft);
     serverLayout->setColumnStretch(1, 1);
 
     cmdOK = new QPushButton(QStringLiteral("Ok"), this);
@@ -129,6 +152,8 @@ frmEinstellungen::frmEinstellungen(QWidget* parent, ProfileFile& settings,
 
     connect(cmdOK, &QPushButton::clicked, this, &frmEinstellungen::cmdOK_Click);
     connect(cmdAbbrechen, &QPushButton::clicked, this, &frmEinstellungen::cmdAbbrechen_Click);
+    connect(cmdVerbindungTesten, &QPushButton::clicked, this,
+            &frmEinstellungen::cmdVerbindungTesten_Click);
     for (QRadioButton* opt : optServerart)
         connect(opt, &QRadioButton::toggled, this, &frmEinstellungen::optServerart_Click);
 
@@ -161,8 +186,48 @@ void frmEinstellungen::optServerart_Click() {
     const bool calDav = optServerart[1]->isChecked();
     for (QWidget* w :
          {static_cast<QWidget*>(txtCalDavUrl), static_cast<QWidget*>(txtCalDavBenutzer),
-          static_cast<QWidget*>(txtCalDavPasswort), static_cast<QWidget*>(txtCalDavCaDatei)})
+          static_cast<QWidget*>(txtCalDavPasswort), static_cast<QWidget*>(txtCalDavCaDatei),
+          static_cast<QWidget*>(cmdVerbindungTesten)})
         w->setEnabled(calDav);
+}
+
+QString frmEinstellungen::connectionProblem(int* calendars) {
+    caldav::Connection c{txtCalDavUrl->text().trimmed(), txtCalDavBenutzer->text().trimmed(),
+                         txtCalDavPasswort->text(), txtCalDavCaDatei->text().trimmed()};
+    c.language = language_;
+    WaitCursor wait;
+    // The requests turn the event loop: no second command may start meanwhile.
+    asking_ = true;
+    const QList<QWidget*> locked{cmdOK,  cmdAbbrechen, cmdVerbindungTesten,
+                                 Frame1, Frame2,       frmServerart};
+    for (QWidget* w : locked)
+        w->setEnabled(false);
+    const auto unlock = qScopeGuard([&] {
+        for (QWidget* w : locked)
+            w->setEnabled(true);
+        asking_ = false;
+    });
+    auto client = caldav::Client::create(c);
+    if (!client)
+        return client.error();
+    // Discovery needs the login and finds the calendars the selection is made from.
+    const auto found = caldav::discoverCalendars(**client);
+    if (!found)
+        return found.error();
+    if (calendars)
+        *calendars = int(found->size());
+    return {};
+}
+
+void frmEinstellungen::cmdVerbindungTesten_Click() {
+    int calendars = 0;
+    const QString problem = connectionProblem(&calendars);
+    if (problem.isEmpty())
+        messageBox_({kConnectionWorks.in(language_).arg(calendars), QString::fromLatin1(kAppTitle),
+                     QMessageBox::Information, QMessageBox::Ok});
+    else
+        messageBox_({kConnectionFailed.in(language_).arg(problem), QString::fromLatin1(kAppTitle),
+                     QMessageBox::Warning, QMessageBox::Ok});
 }
 
 void frmEinstellungen::cmdOK_Click() {
@@ -203,6 +268,15 @@ void frmEinstellungen::cmdOK_Click() {
             return;
         }
     }
+    // A password is stored only once the server took it; an emptied one is simply dropped.
+    if (!server.password.isEmpty() && server.password != stored.password) {
+        if (const QString problem = connectionProblem(); !problem.isEmpty()) {
+            messageBox_({kPasswordNotStored.in(language_).arg(problem),
+                         QString::fromLatin1(kAppTitle), QMessageBox::Warning, QMessageBox::Ok});
+            txtCalDavPasswort->setFocus();
+            return;
+        }
+    }
 
     // A failed write is reported and keeps the dialog open.
     const auto written = [this](const SaveResult& result) {
@@ -231,6 +305,11 @@ void frmEinstellungen::cmdOK_Click() {
 
 void frmEinstellungen::cmdAbbrechen_Click() {
     reject();
+}
+
+void frmEinstellungen::reject() {
+    if (!asking_)
+        QDialog::reject();
 }
 
 } // namespace mv

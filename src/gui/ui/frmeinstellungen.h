@@ -19,8 +19,8 @@ class ProfileFile;
 
 // Post-office address, port and GroupWise version, and the calendar server in use (GroupWise
 // or a CalDAV server with its connection). OK writes them to the settings file and updates
-// the program-wide address and port; a failed write or an unusable CalDAV connection keeps
-// the dialog open.
+// the program-wide address and port; a failed write, an unusable CalDAV connection or a
+// changed password the server refuses keeps the dialog open.
 class frmEinstellungen : public QDialog {
     Q_OBJECT
 public:
@@ -28,12 +28,18 @@ public:
                      QString& postOfficePort, const MessageTable& messages, Language language);
 
     void setMessageBox(MessageBoxFunction messageBox);
+    // Not while the server is being asked: the answer would act on a closed dialog.
+    void reject() override;
 
 private:
     void Form_Load();
     void cmdOK_Click();
     void cmdAbbrechen_Click();
     void optServerart_Click();
+    void cmdVerbindungTesten_Click();
+    // Empty when the server takes the URL, user and password of the fields, else why not.
+    // The dialog's commands are locked meanwhile.
+    QString connectionProblem(int* calendars = nullptr);
 
     ProfileFile& settings_;
     QString& postOfficeAddress_;
@@ -41,6 +47,7 @@ private:
     const MessageTable& messages_;
     Language language_;
     MessageBoxFunction messageBox_;
+    bool asking_ = false; // the server is being asked
 
     QGroupBox* Frame1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -59,6 +66,7 @@ private:
     QLineEdit* txtCalDavPasswort = nullptr;
     QLabel* lblCalDavCaDatei = nullptr;
     QLineEdit* txtCalDavCaDatei = nullptr;
+    QPushButton* cmdVerbindungTesten = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdAbbrechen = nullptr;
 };

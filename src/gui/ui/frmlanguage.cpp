@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace mv {
@@ -35,6 +36,14 @@ frmlanguage::frmlanguage(QWidget* parent, const MessageTable& messages, Language
     cmbLand->addItems({Country::germany().storedText(), Country::usa().storedText()});
     Label2->setBuddy(cmbLand);
 
+    Label3 = new QLabel(QStringLiteral("Region"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    cmbRegion = new QComboBox(this);
+    cmbRegion->setObjectName(QStringLiteral("cmbRegion"));
+    cmbRegion->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Label3->setBuddy(cmbRegion);
+    setRegions({}, QString());
+
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setDefault(true);
@@ -46,6 +55,8 @@ frmlanguage::frmlanguage(QWidget* parent, const MessageTable& messages, Language
     fields->addWidget(cmbSprache, 0, 1);
     fields->addWidget(Label2, 1, 0);
     fields->addWidget(cmbLand, 1, 1);
+    fields->addWidget(Label3, 2, 0);
+    fields->addWidget(cmbRegion, 2, 1);
     fields->setColumnStretch(1, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -60,8 +71,30 @@ frmlanguage::frmlanguage(QWidget* parent, const MessageTable& messages, Language
 
     connect(OKButton, &QPushButton::clicked, this, &frmlanguage::OKButton_Click);
     connect(CancelButton, &QPushButton::clicked, this, &frmlanguage::CancelButton_Click);
+    connect(cmbRegion, &QComboBox::activated, this, &frmlanguage::cmbRegion_Change);
 
     Form_Load(messages);
+}
+
+void frmlanguage::setRegions(const QList<HolidayRegion>& regions, const QString& current) {
+    cmbRegion->clear();
+    cmbRegion->addItem(currentLanguage_ == Language::English ? QStringLiteral("(no region)")
+                                                             : QStringLiteral("(keine Region)"),
+                       QString());
+    for (const HolidayRegion& r : regions)
+        cmbRegion->addItem(r.code + QStringLiteral("  ") + r.name, r.code);
+    if (!current.isEmpty() && cmbRegion->findData(current) < 0)
+        cmbRegion->addItem(current, current);
+    cmbRegion->setCurrentIndex(std::max(0, cmbRegion->findData(current)));
+}
+
+// The country follows a German or US region, so the boxes show that country's days.
+void frmlanguage::cmbRegion_Change() {
+    const QString code = cmbRegion->currentData().toString();
+    if (code == u"DE" || code.startsWith(QLatin1String("DE-")))
+        cmbLand->setCurrentIndex(0);
+    else if (code == u"US" || code.startsWith(QLatin1String("US-")))
+        cmbLand->setCurrentIndex(1);
 }
 
 void frmlanguage::setMessageBox(MessageBoxFunction messageBox) {
@@ -90,6 +123,7 @@ void frmlanguage::OKButton_Click() {
     }
     chosenLanguage_ = languageFromStored(cmbSprache->currentText());
     chosenCountry_ = Country::fromStored(cmbLand->currentText());
+    chosenRegion_ = cmbRegion->currentData().toString();
     accept();
 }
 

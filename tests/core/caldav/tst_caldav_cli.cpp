@@ -3,6 +3,7 @@
 #include "core/caldav/calendarops.h"
 #include "core/caldav/discovery.h"
 #include "core/settings/profilefile.h"
+#include "support/clirun.h"
 #include "support/radicaleserver.h"
 
 #include <QDir>
@@ -16,28 +17,10 @@ using mv::testsupport::RadicaleServer;
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Run = mvtest::CliRun;
 
 Run cli(const QString& folder, const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(MV_CLI), QStringList{QStringLiteral("--folder"), folder} + args);
-    p.waitForStarted();
-    if (!input.isNull())
-        p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
-    Run r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return mvtest::runCli(QStringLiteral(MV_CLI), folder, args, input);
 }
 
 // German holidays from the settings file of the folder.
@@ -89,6 +72,7 @@ private slots:
         // carol's calendar, which the account may only read, is not offered.
         QCOMPARE(r.out, QStringLiteral("/alice/home/\talice\tAlice privat\n"
                                        "/bob/work/\tbob\tBob Büro\n"));
+        QVERIFY2(r.err.contains(QStringLiteral("/carol/cal/: read only")), qPrintable(r.err));
 
         r = cli(dir.path(), {QStringLiteral("caldav"), QStringLiteral("select"),
                              QStringLiteral("/bob/work/"), QStringLiteral("/alice/home/")});

@@ -1,6 +1,7 @@
 #include "core/settings/codepage.h"
 #include "core/settings/profilefile.h"
 #include "core/settings/settings.h"
+#include "support/clirun.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,30 +13,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-    QByteArray rawOut;
-};
+using Result = mvtest::CliRun;
 
 Result cli(const QString& folder, const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"LC_ALL"_s, u"C.UTF-8"_s); // no territory: English and USA unless stored
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(MV_CLI), QStringList{u"--folder"_s, folder} + args);
-    p.waitForStarted();
-    if (!input.isNull())
-        p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    Result r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.rawOut = p.readAllStandardOutput();
-    r.out = QString::fromUtf8(r.rawOut);
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return mvtest::runCli(QStringLiteral(MV_CLI), folder, args, input);
 }
 
 void writeIni(const QString& folder, const QString& text) {
@@ -226,10 +207,12 @@ private slots:
                            u"  caldav delete-all [--year Y] --yes\n"_s, u"--folder DIR"_s};
         QTest::newRow("days") << QStringList{u"days"_s, u"--help"_s}
                               << u"usage: marvolingen-cli [--folder DIR] days [--year Y] "_s
-                                 u"[--country C] [--selection MASK] [--format text|tsv]\n"_s
-                              << QStringList{u"\n  --year Y "_s, u"\n  --country C "_s,
-                                             u"\n  --selection MASK "_s,
-                                             u"\n  --format text|tsv "_s, u"\n  --help, -h "_s};
+                                 u"[--country C] [--selection MASK] [--format text|tsv] "_s
+                                 u"[--region CODE]\n"_s
+                              << QStringList{
+                                     u"\n  --year Y "_s,         u"\n  --country C "_s,
+                                     u"\n  --selection MASK "_s, u"\n  --format text|tsv "_s,
+                                     u"\n  --region CODE "_s,    u"\n  --help, -h "_s};
         QTest::newRow("sub-command, short")
             << QStringList{u"caldav"_s, u"set"_s, u"-h"_s}
             << u"usage: marvolingen-cli [--folder DIR] caldav set --url URL --user NAME "_s

@@ -1,6 +1,7 @@
 // Files that hold a secret are for their owner only; the CalDAV password goes to the server
 // it was given for and nowhere else.
 #include "core/settings/codepage.h"
+#include "support/clirun.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,27 +15,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Result = mvtest::CliRun;
 
 Result cli(const QString& folder, const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(MV_CLI), QStringList{u"--folder"_s, folder} + args);
-    p.waitForStarted();
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    Result r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return mvtest::runCli(QStringLiteral(MV_CLI), folder, args, input);
 }
 
 int modeOf(const QString& path) {

@@ -3,6 +3,7 @@
 // GroupWise is the local system, CalDAV a real Radicale.
 #include "core/caldav/caldavsettings.h"
 #include "core/settings/profilefile.h"
+#include "support/clirun.h"
 #include "support/radicaleserver.h"
 
 #include <QDir>
@@ -15,28 +16,10 @@ using mv::testsupport::RadicaleServer;
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Run = mvtest::CliRun;
 
 Run cli(const QString& folder, const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(MV_CLI), QStringList{u"--folder"_s, folder} + args);
-    p.waitForStarted();
-    if (!input.isNull())
-        p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
-    Run r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return mvtest::runCli(QStringLiteral(MV_CLI), folder, args, input);
 }
 
 } // namespace

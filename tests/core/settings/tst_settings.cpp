@@ -79,6 +79,8 @@ SettingsToSave toSave(const Settings& s) {
     t.language = s.language;
     t.country = s.country;
     t.furtherDays = s.furtherDays;
+    t.region = s.region;
+    t.regionDays = s.regionDays;
     return t;
 }
 
@@ -112,6 +114,8 @@ private slots:
     void saveIntoMissingFolder();
     void saveUsers();
     void blocks();
+    void regionKeys_data();
+    void regionKeys();
 
 private:
     QTemporaryDir dir_;
@@ -532,6 +536,48 @@ void TestSettings::blocks() {
              QStringLiteral("24.12.*\aHeiligabend\aNote\a") + kNul + kNul);
     QCOMPARE(usersFromBlock(usersBlock({{u"a"_s, u"User"_s, u"D"_s, u"P"_s}})),
              (AddressList{{u"a"_s, u"User"_s, u"D"_s, u"P"_s}}));
+}
+
+void TestSettings::regionKeys_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("knownRegion");
+    QTest::addColumn<bool>("unknown");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QByteArray>("savedLines");
+
+    QTest::newRow("none") << QByteArray() << QString() << false << u"111111110111"_s
+                          << QByteArray();
+    QTest::newRow("Sachsen without a mask") << QByteArray("Region=DE-SN\r\n") << u"DE-SN"_s << false
+                                            << u"110111010111"_s << QByteArray("Region=DE-SN\r\n");
+    QTest::newRow("stored mask counts")
+        << QByteArray("Region=DE-SN\r\nDefinition=100000000000\r\nRegionstage=\r\n") << u"DE-SN"_s
+        << false << u"100000000000"_s << QByteArray("Region=DE-SN\r\nRegionstage=\r\n");
+    QTest::newRow("unknown kept") << QByteArray("Region=DE-ZZ\r\nRegionstage=a,b\r\n") << QString()
+                                  << true << u"111111110111"_s
+                                  << QByteArray("Region=DE-ZZ\r\nRegionstage=a,b\r\n");
+}
+
+// A file without the region keys is saved without them; unknown values come back unchanged.
+void TestSettings::regionKeys() {
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, knownRegion);
+    QFETCH(bool, unknown);
+    QFETCH(QString, mask);
+    QFETCH(QByteArray, savedLines);
+    writeBytes(path_, "[Feiertage]\r\n" + stored + "[Einstellungen]\r\nLand=Deutschland\r\n");
+    ProfileFile file(path_);
+    const Settings s = LoadSettings(file, kToday, u"49"_s);
+    QCOMPARE(s.knownRegion(), knownRegion);
+    QCOMPARE(s.regionUnknown(), unknown);
+    QCOMPARE(s.storedMask, mask);
+    QFile::remove(path_);
+    QVERIFY(SaveSettings(file, toSave(s)).ok());
+    const QByteArray saved = readBytes(path_);
+    QCOMPARE(saved.contains("Region"), !savedLines.isEmpty());
+    for (const QByteArray& line : savedLines.split('\n')) {
+        if (!line.isEmpty())
+            QVERIFY2(saved.contains(QByteArray(line + '\n')), saved.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
