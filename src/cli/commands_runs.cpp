@@ -103,15 +103,8 @@ int planOnBackend(Context& ctx, int year, bool prune) {
         void warning(Msg, const Notice& notice) override { printError(notice.text); }
     } observer;
     const DryRunResult r = runPlan(*backend, request, observer);
-    if (r.startFailure) {
-        if (r.startFailure->status == RunStatus::NoGroupWise)
-            printError(noGroupWiseNotice(ctx.messages, r.startFailure->cause).text);
-        else
-            printError(r.startFailure->text.isEmpty()
-                           ? errorLine(r.startFailure->number, r.startFailure->description)
-                           : r.startFailure->text);
-        return kFailure;
-    }
+    if (r.startFailure)
+        return finishRun(startFailed(*r.startFailure));
     if (request.targets.isEmpty())
         printError(ctx.messages.text(Msg::NoUserSelected));
     for (const DryRunTarget& t : r.targets) {

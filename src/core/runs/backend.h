@@ -88,6 +88,8 @@ struct DryRunResult {
     QList<DryRunTarget> targets;
     bool failed() const;
 };
+// The result of a run that could not begin, as the run ends tell it.
+RunResult startFailed(const StartFailure& failure);
 DryRunResult runPlan(CalendarBackend& backend, const RunRequest& request, RunObserver& observer);
 
 } // namespace mv

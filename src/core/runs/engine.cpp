@@ -96,6 +96,12 @@ RunResult runWrite(CalendarBackend& backend, const RunRequest& request, RunObser
     return result;
 }
 
+RunResult startFailed(const StartFailure& failure) {
+    RunResult r;
+    failStart(r, failure);
+    return r;
+}
+
 bool DryRunResult::failed() const {
     return startFailure || std::any_of(targets.begin(), targets.end(),
                                        [](const DryRunTarget& t) { return bool(t.failure); });

@@ -254,14 +254,8 @@ void frmDef::cmdVorschau_Click() {
     } warnings(*this);
     const DryRunResult plan = runPlan(*chosenBackend(), request, warnings);
     wait.release();
-    if (plan.startFailure) {
-        if (plan.startFailure->status == RunStatus::NoGroupWise)
-            noGroupWise(noGroupWiseNotice(messages_, plan.startFailure->cause));
-        else
-            showNotice(
-                {plan.startFailure->text, QString::fromLatin1(kAppTitle), Notice::Icon::Critical});
-        return;
-    }
+    if (plan.startFailure)
+        return finishRun(startFailed(*plan.startFailure));
     if (request.targets.isEmpty())
         return showNotice({messages_[Msg::NoUserSelected], QString::fromLatin1(kAppTitle),
                            Notice::Icon::Exclamation});
