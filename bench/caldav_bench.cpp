@@ -58,9 +58,12 @@ public:
     }
 
     int calendars() const { return int(in_.settings.calendars.size()); }
+    const mv::DayList& days() const { return in_.days; }
 
-    mv::RunResult write(mv::caldav::RunStats& stats) {
+    mv::RunResult write(mv::caldav::RunStats& stats) { return write(stats, in_.days); }
+    mv::RunResult write(mv::caldav::RunStats& stats, const mv::DayList& days) {
         mv::caldav::CalDavRunInput in = in_;
+        in.days = days;
         in.stats = &stats;
         mv::RunObserver quiet;
         return mv::caldav::CalDavWriteRun(in, quiet);
@@ -167,9 +170,34 @@ void BM_CalDavWrite(benchmark::State& state, Kind kind) {
     measure(state, kind, 100, &Server::write);
 }
 
-// After BM_CalDavWrite: every object is there already and is replaced.
+// After BM_CalDavWrite: every object is there already and identical, so the rerun costs
+// the listing of each calendar (requests_per_entry near 1 / days).
 void BM_CalDavWriteRepeated(benchmark::State& state, Kind kind) {
     measure(state, kind, 100, &Server::write);
+}
+
+// A rerun with one further day changed (its place): extra_per_calendar counts the requests
+// beyond an unchanged rerun's, per calendar (one PUT each).
+void BM_CalDavWriteOneChanged(benchmark::State& state, Kind kind) {
+    Server& s = server(kind, 100);
+    mv::DayList changed = s.days();
+    changed.last().place += QStringLiteral(" (neu)");
+    mv::caldav::RunStats unchanged;
+    mv::caldav::RunStats stats;
+    mv::RunResult r;
+    for (auto _ : state) {
+        state.PauseTiming();
+        r = s.write(unchanged);
+        state.ResumeTiming();
+        r = s.write(stats, changed);
+        state.PauseTiming();
+        mv::caldav::RunStats back;
+        s.write(back); // the original rows again, for the rows measured after
+        state.ResumeTiming();
+    }
+    report(state, s, r, stats);
+    state.counters["extra_per_calendar"] =
+        double(stats.requests - unchanged.requests) / s.calendars();
 }
 
 void BM_CalDavDeleteAll(benchmark::State& state, Kind kind) {
@@ -206,6 +234,10 @@ BENCHMARK_CAPTURE(BM_CalDavWrite, Radicale, Kind::Radicale)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_CalDavWriteRepeated, Radicale, Kind::Radicale)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_CalDavWriteOneChanged, Radicale, Kind::Radicale)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

@@ -91,9 +91,9 @@ void TestInput::tabVisitsEveryControlInReadingOrder_data() {
                                              u"cmdAdresseWählen"_s,    u"cmdAdresseEntfernen"_s,
                                              u"cmdAlleAdressen"_s,     u"lvAdressen"_s,
                                              u"cmdBenutzerSpeichern"_s};
-    QTest::newRow("Aktion") << 4
-                            << QStringList{u"cmdEintragen"_s, u"cmdDefinitionsDatei"_s,
-                                           u"cmddeleteall"_s, u"cmdProtokoll"_s};
+    QTest::newRow("Aktion") << 4 << QStringList{u"cmdEintragen"_s,  u"cmdVorschau"_s,
+                                                u"chkBereinigen"_s, u"cmdDefinitionsDatei"_s,
+                                                u"cmddeleteall"_s,  u"cmdProtokoll"_s};
 }
 
 void TestInput::tabVisitsEveryControlInReadingOrder() {

@@ -507,7 +507,10 @@ private slots:
             QCOMPARE(d.deletions.size(), 1);
             QVERIFY(!d.deletions[0].failure);
         } else {
-            const WriteOutcome w = writeDays(*c, kCal, {neujahr()}, 2026);
+            // A changed row: the object is replaced, so its ETag is needed.
+            DayEntry row = neujahr();
+            row.place = QStringLiteral("Rathaus");
+            const WriteOutcome w = writeDays(*c, kCal, {row}, 2026);
             QVERIFY(!w.days[0]);
         }
         QCOMPARE(requestsOf(server, "GET").size(), 1);

@@ -216,7 +216,12 @@ private slots:
                 QVERIFY(next > at);
                 at = next;
             }
-            QVERIFY2(stats.maxInFlight > kInFlight, qPrintable(QString::number(stats.maxInFlight)));
+            if (round == 0)
+                QVERIFY2(stats.maxInFlight > kInFlight,
+                         qPrintable(QString::number(stats.maxInFlight)));
+            else // everything is as the rows say: the login check and the listings only
+                QVERIFY2(stats.requests <= 1 + 2 * paths.size(),
+                         qPrintable(QString::number(stats.requests)));
             QVERIFY(stats.maxInFlight <= 18);
             for (const QString& p : paths) {
                 const Stored s = stored(server(kind), p);
