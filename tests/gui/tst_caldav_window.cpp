@@ -123,10 +123,11 @@ private slots:
 
         button("cmdListAdressen")->click();
         QCOMPARE(p.boxes.shown.size(), 0);
-        // A calendar the account may only read is not offered.
+        // A calendar the account may only read is listed last, greyed: it is not offered.
         QCOMPARE(mvtest::joinedRows(list("lstAddressBookEntries")),
-                 rows({"/alice/home/|alice|Alice privat|"}));
+                 rows({"/alice/home/|alice|Alice privat|", "/carol/cal/|carol|Carol|"}));
         QTreeWidget* entries = list("lstAddressBookEntries");
+        QVERIFY(!(entries->topLevelItem(1)->flags() & Qt::ItemIsEnabled));
         entries->topLevelItem(0)->setSelected(true);
         button("cmdAdresseWählen")->click();
         emit entries->itemDoubleClicked(entries->topLevelItem(0), 0);
