@@ -64,6 +64,8 @@ public:
     virtual RunTarget missingTarget() const = 0;
     // Requests the last backend sent, where the backend counts them.
     virtual std::optional<int> requestsSent() const { return std::nullopt; }
+    // Timed rows in the machine's zone from now on, where the backend has a zone setting.
+    virtual void useMachineZone() {}
     // Whether the backend writes every day anew (its plan shows replace for each row).
     virtual bool replacesEveryDay() const { return false; }
 };
@@ -174,7 +176,7 @@ public:
         base.settings.url = server_->url();
         base.settings.user = server_->user();
         base.settings.password = server_->password();
-        base.timeZoneId = environment().timeZoneId;
+        base.timeZoneId = machineZone_ ? QString() : environment().timeZoneId;
         base.timeoutMs = 10000;
         base.stats = &stats_;
         return std::make_unique<caldav::CalDavBackend>(base);
@@ -205,6 +207,7 @@ public:
     }
 
     std::optional<int> requestsSent() const override { return stats_.requests; }
+    void useMachineZone() override { machineZone_ = true; }
 
 private:
     static Entry parse(const QByteArray& text) {
@@ -240,6 +243,7 @@ private:
     QTemporaryDir dir_;
     int foreign_ = 0;
     caldav::RunStats stats_;
+    bool machineZone_ = false;
 };
 
 DayList days(const QString& silvesterTime = u"Note"_s) {
@@ -553,21 +557,28 @@ private slots:
         QVERIFY(!write(days()).failed());
         if (!store_->requestsSent())
             QSKIP("this backend does not count its requests");
-        QVERIFY(!plan(days()).failed());
-        const int listing = *store_->requestsSent();
-        const QList<QList<Entry>> before = everything();
-        RunResult run = write(days());
-        QVERIFY(!run.failed());
-        QCOMPARE(*store_->requestsSent(), listing);
-        QVERIFY2(run.runLog.contains(u"01.01.2026, Neujahr: Eintrag OK (unverändert)"_s),
-                 qPrintable(run.runLog));
-        QCOMPARE(everything(), before);
+        // A named zone, then the machine's (where servers write UTC times in their own way).
+        for (const bool machineZone : {false, true}) {
+            if (machineZone) {
+                store_->useMachineZone();
+                QVERIFY(!write(days()).failed());
+            }
+            QVERIFY(!plan(days()).failed());
+            const int listing = *store_->requestsSent();
+            const QList<QList<Entry>> before = everything();
+            RunResult run = write(days());
+            QVERIFY(!run.failed());
+            QCOMPARE(*store_->requestsSent(), listing);
+            QVERIFY2(run.runLog.contains(u"01.01.2026, Neujahr: Eintrag OK (unverändert)"_s),
+                     qPrintable(run.runLog));
+            QCOMPARE(everything(), before);
 
-        DayList changed = days();
-        changed[1].place = u"Raum 2"_s;
-        QVERIFY(!write(changed).failed());
-        QCOMPARE(*store_->requestsSent(), listing + int(store_->targets().size()));
-        QCOMPARE(plan(changed).targets.value(0).plan.count(PlanAction::Keep), 4);
+            DayList changed = days();
+            changed[1].place = u"Raum "_s + (machineZone ? u"3"_s : u"2"_s);
+            QVERIFY(!write(changed).failed());
+            QCOMPARE(*store_->requestsSent(), listing + int(store_->targets().size()));
+            QCOMPARE(plan(changed).targets.value(0).plan.count(PlanAction::Keep), 4);
+        }
     }
 
     // Typed times arrive as typed on the days the clocks change, and the entry lasts the
