@@ -64,6 +64,10 @@ void RunProgress::dayResult(const QString& target, const DayEntry& day, bool ok)
     inner_.dayResult(target, day, ok);
 }
 
+void RunProgress::failed(const RunFailure& failure) {
+    inner_.failed(failure);
+}
+
 void RunProgress::entryDeleted(const QString& target, int number, bool ok) {
     inner_.entryDeleted(target, number, ok);
 }

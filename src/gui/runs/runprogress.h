@@ -30,6 +30,7 @@ public:
     void dayStarted(const QString& target, const DayEntry& day) override;
     void dayResult(const QString& target, const DayEntry& day, bool ok) override;
     void entryDeleted(const QString& target, int number, bool ok) override;
+    void failed(const RunFailure& failure) override;
     void targetFinished(const ProcessingRow& row) override;
     void progress(int done, int total) override;
     void runFinished() override;

@@ -33,6 +33,8 @@ public:
     void dayStarted(const QString& target, const DayEntry& day) override;
     void dayResult(const QString& target, const DayEntry& day, bool ok) override;
     void entryDeleted(const QString& target, int number, bool ok) override;
+    // The target's row gets each failure with its reason as a tool tip.
+    void failed(const RunFailure& failure) override;
     void targetFinished(const ProcessingRow& row) override;
     void runFinished() override;
 
