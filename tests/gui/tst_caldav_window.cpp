@@ -167,6 +167,10 @@ private slots:
             QVERIFY(bar->isHidden());
             QCOMPARE(mvtest::joinedRows(list("lvVerarbeitung")),
                      rows({"/carol/cal/|OK|--", "/alice/home/|OK|OK"}));
+            // The failed calendar's row names each failed day and why.
+            const QString tip = list("lvVerarbeitung")->topLevelItem(0)->toolTip(2);
+            QVERIFY2(tip.contains(u"Betriebsfest"_s) && tip.contains(u"403"_s), qPrintable(tip));
+            QVERIFY(list("lvVerarbeitung")->topLevelItem(1)->toolTip(2).isEmpty());
             QVERIFY(!p.get<QLabel>(QStringLiteral("lblBezeichnung"))->isVisible());
         }
         const int days = list("lvListe")->topLevelItemCount();

@@ -72,6 +72,10 @@ void RunProgress::staleEntry(const QString& target, const PlanRow& entry, bool o
     inner_.staleEntry(target, entry, ok);
 }
 
+void RunProgress::failed(const RunFailure& failure) {
+    inner_.failed(failure);
+}
+
 void RunProgress::entryDeleted(const QString& target, int number, bool ok) {
     inner_.entryDeleted(target, number, ok);
 }

@@ -32,6 +32,7 @@ public:
     void dayPlanned(const QString& target, const DayEntry& day, PlanAction action) override;
     void staleEntry(const QString& target, const PlanRow& entry, bool ok) override;
     void entryDeleted(const QString& target, int number, bool ok) override;
+    void failed(const RunFailure& failure) override;
     void targetFinished(const ProcessingRow& row) override;
     void progress(int done, int total) override;
     void runFinished() override;

@@ -88,6 +88,20 @@ void RunView::entryDeleted(const QString& /*target*/, int number, bool /*ok*/) {
                                       messages_[Msg::WillBeDeleted]);
 }
 
+void RunView::failed(const RunFailure& failure) {
+    if (!list_)
+        return;
+    QTreeWidgetItem* last = list_->topLevelItem(list_->topLevelItemCount() - 1);
+    if (!last)
+        return;
+    const QString line = failure.what.isEmpty()
+                             ? failure.reason
+                             : failure.what + QStringLiteral(": ") + failure.reason;
+    const QString tip = last->toolTip(0).isEmpty() ? line : last->toolTip(0) + u'\n' + line;
+    for (int col = 0; col < list_->columnCount(); ++col)
+        last->setToolTip(col, tip);
+}
+
 void RunView::targetFinished(const ProcessingRow& row) {
     if (!row.entry.isEmpty())
         setLastRow(2, row.entry);

@@ -37,6 +37,8 @@ public:
     void staleEntry(const QString& target, const PlanRow& entry, bool ok) override;
     void setLanguage(Language language) { language_ = language; }
     void entryDeleted(const QString& target, int number, bool ok) override;
+    // The target's row gets each failure with its reason as a tool tip.
+    void failed(const RunFailure& failure) override;
     void targetFinished(const ProcessingRow& row) override;
     void runFinished() override;
 
