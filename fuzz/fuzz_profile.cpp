@@ -48,16 +48,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     mv::LoadSettings(file, QDate(2011, 6, 1), QStringLiteral("49"));
 
-    // Writes keep everything readable: what was written is what is read.
+    // A file that is no settings file is never written over: the writes fail and the
+    // bytes stay as they were.
+    if (!file.checkReadable()) {
+        if (file.writeKey(QStringLiteral("Feiertage"), QStringLiteral("Jahr"),
+                          QStringLiteral("2011")) == 1)
+            std::abort();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly) ||
+            f.readAll() != QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)))
+            std::abort();
+        return 0;
+    }
+
+    // A write either takes effect, so that what was written is what is read, or fails and
+    // leaves the bytes as they were (a damaged file it would make unreadable).
+    const auto bytesNow = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QByteArray before = bytesNow();
     if (file.writeKey(QStringLiteral("Feiertage"), QStringLiteral("Jahr"),
-                      QStringLiteral("2011")) != 1 ||
-        file.readKey(QStringLiteral("Feiertage"), QStringLiteral("Jahr"), QString(), 5) !=
-            QStringLiteral("2011"))
+                      QStringLiteral("2011")) != 1) {
+        if (bytesNow() != before)
+            std::abort();
+        return 0;
+    }
+    if (file.readKey(QStringLiteral("Feiertage"), QStringLiteral("Jahr"), QString(), 5) !=
+        QStringLiteral("2011"))
         std::abort();
     const QString block =
         QStringLiteral("u1\aUser\aDOM\aPO") + kNul + QStringLiteral("u2\aResource") + kNul + kNul;
-    if (file.replaceSection(QStringLiteral("User"), block) != 1 ||
-        file.readSection(QStringLiteral("User")) != block.chopped(1))
+    before = bytesNow();
+    if (file.replaceSection(QStringLiteral("User"), block) != 1) {
+        if (bytesNow() != before)
+            std::abort();
+        return 0;
+    }
+    if (file.readSection(QStringLiteral("User")) != block.chopped(1))
         std::abort();
     if (file.readKey(QStringLiteral("Feiertage"), QStringLiteral("Jahr"), QString(), 5) !=
         QStringLiteral("2011"))

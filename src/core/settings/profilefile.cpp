@@ -256,7 +256,15 @@ bool holdsSecret(const Document& doc) {
 
 int save(const QString& path, const Document& doc, bool isNew, QString* error) {
     QString why;
-    if (atomicWrite(path, doc.serialize(), isNew || holdsSecret(doc), &why))
+    const QByteArray bytes = doc.serialize();
+    // Stray control bytes kept from a damaged file may make up more of a shorter one: a
+    // write that would leave a file this program then refuses to read is not made.
+    if (const QString notText = notTextReason(bytes); !notText.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, notText);
+        return 0;
+    }
+    if (atomicWrite(path, bytes, isNew || holdsSecret(doc), &why))
         return 1;
     if (error)
         *error = QStringLiteral("%1: %2").arg(path, why);

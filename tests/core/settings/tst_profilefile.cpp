@@ -36,6 +36,7 @@ class TestProfileFile : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    void replaceSectionKeepsOtherSections();
     void readKey_data();
     void readKey();
     void readKeyCutsToNMinusOne_data();
@@ -410,6 +411,23 @@ void TestProfileFile::failedWriteKeepsOldFile() {
     QCOMPARE(readBytes(path_), before);
     QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"Feiertage.ini"_s});
+}
+
+// Found by fuzzing: a damaged file with sections twice and stray control bytes. Dropping the
+// duplicate section would leave a shorter file made mostly of those bytes, one this program
+// refuses to read: the write is refused and the file stays as it was.
+void TestProfileFile::replaceSectionKeepsOtherSections() {
+    writeBytes(path_, readBytes(QStringLiteral(MV_FIXTURES "/duplicates.ini")));
+    ProfileFile f(path_);
+    QVERIFY(f.checkReadable().ok());
+    QCOMPARE(f.writeKey(u"Feiertage"_s, u"Jahr"_s, u"2011"_s), 1);
+    const QByteArray before = readBytes(path_);
+    const QString block = u"u1\aUser\aDOM\aPO"_s + kNul + u"u2\aResource"_s + kNul + kNul;
+    QCOMPARE(f.replaceSection(u"User"_s, block), 0);
+    QVERIFY(f.lastError().contains(u"no text file"_s));
+    QCOMPARE(readBytes(path_), before);
+    QVERIFY(f.checkReadable().ok());
+    QCOMPARE(f.readKey(u"Feiertage"_s, u"Jahr"_s, QString(), 5), u"2011"_s);
 }
 
 void TestProfileFile::malformedFixture() {
