@@ -121,10 +121,10 @@ QString declarationProblem(const Command& command, const Options& o) {
     // All of them are named, also those given.
     QStringList required;
     bool missing = false;
-    for (const OptionSpec& spec : command.options) {
-        if (spec.use == OptionSpec::Use::Required) {
-            required << optionText(spec);
-            missing = missing || !o.values.contains(spec.name);
+    for (const OptionSpec& option : command.options) {
+        if (option.use == OptionSpec::Use::Required) {
+            required << optionText(option);
+            missing = missing || !o.values.contains(option.name);
         }
     }
     if (missing)
@@ -190,8 +190,8 @@ Options parseOptions(const QStringList& args, const Command& command) {
             inlineValue = true;
         }
         const QString name = a.mid(2);
-        const OptionSpec* spec = findOption(command, name);
-        if (spec && !spec->value.isEmpty()) {
+        const OptionSpec* option = findOption(command, name);
+        if (option && !option->value.isEmpty()) {
             if (!inlineValue) {
                 if (i + 1 >= args.size()) {
                     fail(QStringLiteral("option --%1 needs a value").arg(name));
@@ -200,7 +200,7 @@ Options parseOptions(const QStringList& args, const Command& command) {
                 value = args[++i];
             }
             o.values.insert(name, value);
-        } else if (spec && !inlineValue) {
+        } else if (option && !inlineValue) {
             o.flags << name;
         } else {
             // Read on: a --help further on still shows the help.
