@@ -12,15 +12,6 @@ namespace mv {
 
 namespace {
 
-// The runtime's Val: blanks anywhere are ignored, then the leading number.
-double val(QString text) {
-    text.remove(QLatin1Char(' '));
-    text.remove(QLatin1Char('\t'));
-    text.remove(QLatin1Char('\n'));
-    text.remove(QLatin1Char('\r'));
-    return leadingNumber(text);
-}
-
 int floorDiv(int a, int b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
 }
@@ -60,7 +51,7 @@ Result<Appointment, AppointmentError> toAppointment(const DayEntry& row) {
     a.start = QTime::fromString(t.left(5) + QStringLiteral(":00"), QStringLiteral("HH:mm:ss"));
     if (!a.start.isValid())
         return AppointmentError::StartUnreadable;
-    const double end = val(endPart.left(colon)) * 60.0 + val(endPart.mid(colon + 1));
+    const double end = valOf(endPart.left(colon)) * 60.0 + valOf(endPart.mid(colon + 1));
     a.endMinutes = std::isfinite(end) ? int(std::lround(std::clamp(end, -1e6, 1e6))) : 0;
     return a;
 }

@@ -37,6 +37,14 @@ QString formatDate(const QDate& date) {
     return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
+double valOf(QString text) {
+    text.remove(QLatin1Char(' '));
+    text.remove(QLatin1Char('\t'));
+    text.remove(QLatin1Char('\n'));
+    text.remove(QLatin1Char('\r'));
+    return leadingNumber(text);
+}
+
 double leadingNumber(const QString& text) {
     qsizetype i = 0;
     const qsizetype n = text.size();

@@ -36,6 +36,9 @@ QString formatDate(const QDate& date);
 // an optional sign, decimal digits (and a decimal point), the rest ignored; 0 when none.
 double leadingNumber(const QString& text);
 
+// The runtime's Val: blanks, tabs and line ends anywhere are ignored, then the leading number.
+double valOf(QString text);
+
 // Rounds half to even into the 16-bit range, as the runtime's integer conversion does.
 int roundToInt16(double value);
 

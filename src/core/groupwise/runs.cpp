@@ -25,15 +25,6 @@ gw::Error typeMismatch() {
     return gw::Error(13, QStringLiteral("Type mismatch"), kProgramSource);
 }
 
-// The runtime's Val: blanks anywhere are ignored, then the leading number.
-double val(QString text) {
-    text.remove(QLatin1Char(' '));
-    text.remove(QLatin1Char('\t'));
-    text.remove(QLatin1Char('\n'));
-    text.remove(QLatin1Char('\r'));
-    return leadingNumber(text);
-}
-
 QDate dateOrThrow(const QString& dateText) {
     const QDate date = parseDate(dateText);
     if (!date.isValid())
@@ -520,7 +511,7 @@ RunResult DeleteAllRun(const DeleteAllInput& input, RunObserver& observer) {
     request.environment = input.environment;
     request.messages = input.messages;
     request.targets = targetsOf(input.users);
-    request.year = roundToInt16(val(input.yearText));
+    request.year = roundToInt16(valOf(input.yearText));
     return runDeleteAll(backend, request, observer);
 }
 

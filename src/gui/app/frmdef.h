@@ -208,6 +208,8 @@ private:
     // The runs on the backend the settings choose (registry), for the selected targets.
     std::unique_ptr<CalendarBackend> chosenBackend() const;
     RunRequest runRequest() const;
+    // The write run's and the preview's request: the year, the prune option, the day list.
+    RunRequest writeRequest();
     // The one box at the end of a run, or MsgNoGroupWise.
     void finishRun(const RunResult& result);
 

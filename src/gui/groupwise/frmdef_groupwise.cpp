@@ -218,13 +218,7 @@ void frmDef::cmdEintragen_Click() {
                  [this](const Notice& n) { showNotice(n); });
     view.setLanguage(currentLanguage_);
     RunProgress follow(view, runProgressWidgets());
-    RunRequest request = runRequest();
-    request.year = selectedYear_;
-    request.prune = chkBereinigen_->isChecked();
-    request.buildDayList = [this] {
-        showDayList();
-        return dayRows(lvListe_);
-    };
+    const RunRequest request = writeRequest();
     const RunResult r = runWrite(*chosenBackend(), request, follow);
     runEnded(r.logFilePath);
     wait.release();
@@ -236,13 +230,7 @@ void frmDef::cmdVorschau_Click() {
         return;
     GroupWiseBusy busy(*this);
     WaitCursor wait;
-    RunRequest request = runRequest();
-    request.year = selectedYear_;
-    request.prune = chkBereinigen_->isChecked();
-    request.buildDayList = [this] {
-        showDayList();
-        return dayRows(lvListe_);
-    };
+    const RunRequest request = writeRequest();
     // Warnings (no key, no target) as the write run shows them.
     class Warnings : public RunObserver {
     public:
@@ -351,6 +339,17 @@ bool frmDef::cmdLöschen_GroupWise(const DayEntry& day) {
 std::unique_ptr<CalendarBackend> frmDef::chosenBackend() const {
     return mv::chosenBackend(BackendSetup{env_, currentLanguage_},
                              ProfileFile(env_.settingsPath()));
+}
+
+RunRequest frmDef::writeRequest() {
+    RunRequest request = runRequest();
+    request.year = selectedYear_;
+    request.prune = chkBereinigen_->isChecked();
+    request.buildDayList = [this] {
+        showDayList();
+        return dayRows(lvListe_);
+    };
+    return request;
 }
 
 RunRequest frmDef::runRequest() const {
