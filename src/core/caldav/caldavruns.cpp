@@ -96,40 +96,31 @@ public:
     }
 
     TargetPlan planOnly(const RunTarget& target) override {
-        WriteOutcome w =
-            planCalendars(*client_, {target.name}, days_, year_, in_.timeZoneId, kInFlight, prune_)
-                .first();
-        notes_ = w.notes;
-        if (w.unauthorized)
-            unauthorized_ = true;
-        if (w.failure)
-            throw openError(*w.failure, w.unauthorized);
-        return w.plan;
+        WriteOutcome w = together(plansAhead_, target, [this](const QStringList& paths) {
+            return planCalendars(*client_, paths, days_, year_, in_.timeZoneId, bound(), prune_);
+        });
+        return opened(std::move(w)).plan;
     }
 
     std::unique_ptr<RunCalendar> open(const RunTarget& target, RunKind kind) override {
         if (kind == RunKind::DeleteAll) {
-            DeleteOutcome d = deleteYear(*client_, target.name, year_);
-            notes_ = d.notes;
-            if (d.unauthorized)
-                unauthorized_ = true;
-            if (d.failure)
-                throw openError(*d.failure, d.unauthorized);
-            return std::make_unique<ServerCalendar>(std::move(d));
+            DeleteOutcome d = together(deletesAhead_, target, [this](const QStringList& paths) {
+                return deleteYears(*client_, paths, year_, bound());
+            });
+            return std::make_unique<ServerCalendar>(opened(std::move(d)));
         }
-        WriteOutcome w = written(target);
-        notes_ = w.notes;
-        if (w.unauthorized)
-            unauthorized_ = true;
-        if (w.failure)
-            throw openError(*w.failure, w.unauthorized);
-        return std::make_unique<ServerCalendar>(std::move(w));
+        WriteOutcome w = together(writesAhead_, target, [this](const QStringList& paths) {
+            return writeCalendars(*client_, paths, days_, year_, in_.timeZoneId, bound(), prune_);
+        });
+        return std::make_unique<ServerCalendar>(opened(std::move(w)));
     }
 
     // Every calendar is reached with the one account: once it is refused, nothing more is
-    // sent.
+    // sent. The calendars worked on together with the refused one are still reported, each
+    // with what reached it.
     std::optional<RunError> stopped() const override {
-        if (!unauthorized_)
+        if (!unauthorized_ || !writesAhead_.isEmpty() || !deletesAhead_.isEmpty() ||
+            !plansAhead_.isEmpty())
             return std::nullopt;
         return RunError{401, loginRefusedText(in_.language)};
     }
@@ -142,25 +133,35 @@ public:
     }
 
 private:
-    // Several calendars are written together when the bound on requests allows more than
-    // one calendar's share; the engine then collects them one after another, in order.
-    WriteOutcome written(const RunTarget& target) {
-        if (ahead_.contains(target.name))
-            return ahead_.take(target.name);
-        const int bound = std::clamp(in_.settings.maxInFlight, 1, kMaxInFlight);
-        const qsizetype together = std::max(1, bound / kInFlight);
+    int bound() const { return std::clamp(in_.settings.maxInFlight, 1, kMaxInFlight); }
+
+    template <typename Outcome> Outcome opened(Outcome o) {
+        notes_ = o.notes;
+        if (o.unauthorized)
+            unauthorized_ = true;
+        if (o.failure)
+            throw openError(*o.failure, o.unauthorized);
+        return o;
+    }
+
+    // Several calendars are worked on together, so the requests under way do not drain at
+    // each calendar's end; the engine then collects them one after another, in order.
+    template <typename Outcome, typename Work>
+    Outcome together(QHash<QString, Outcome>& ahead, const RunTarget& target, Work work) {
+        if (ahead.contains(target.name))
+            return ahead.take(target.name);
+        const qsizetype count = std::max<qsizetype>(1, bound() / kInFlight);
         QStringList paths{target.name};
         qsizetype at = 0;
         while (at < targets_.size() && targets_[at].name != target.name)
             ++at;
-        for (qsizetype i = at + 1; i < targets_.size() && paths.size() < together; ++i) {
+        for (qsizetype i = at + 1; i < targets_.size() && paths.size() < count; ++i) {
             if (!paths.contains(targets_[i].name))
                 paths.append(targets_[i].name);
         }
-        QList<WriteOutcome> outcomes =
-            writeCalendars(*client_, paths, days_, year_, in_.timeZoneId, bound, prune_);
+        QList<Outcome> outcomes = work(paths);
         for (qsizetype i = 1; i < paths.size(); ++i)
-            ahead_[paths[i]] = std::move(outcomes[i]);
+            ahead[paths[i]] = std::move(outcomes[i]);
         return std::move(outcomes.first());
     }
 
@@ -170,7 +171,9 @@ private:
     int year_ = 0;
     bool prune_ = false;
     QList<RunTarget> targets_;
-    QHash<QString, WriteOutcome> ahead_;
+    QHash<QString, WriteOutcome> writesAhead_;
+    QHash<QString, DeleteOutcome> deletesAhead_;
+    QHash<QString, WriteOutcome> plansAhead_;
     bool unauthorized_ = false;
     QStringList notes_;
 };

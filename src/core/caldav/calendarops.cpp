@@ -106,8 +106,8 @@ std::optional<QUrl> memberUrl(const QUrl& collection, const QString& href) {
 namespace {
 
 // The objects of the calendar starting in [from, to) that are this program's. The server is
-// asked to filter by the mark; each object is checked again here, and only an href inside
-// the collection counts.
+// asked for the time range alone, which it answers from its index; the mark and the UID rule
+// are checked here, and only an href inside the collection counts.
 struct Listing {
     QList<Found> objects;
     std::optional<Response> refused;
@@ -127,7 +127,7 @@ QList<Listing> listMarkedAll(Client& client, const QStringList& calendarPaths, c
     QList<std::shared_ptr<MultistatusReader>> readers(n);
     QList<Response> responses(n);
 
-    auto request = [&](qsizetype i, bool filtered) {
+    auto request = [&](qsizetype i, bool ranged) {
         const QUrl collection = collectionUrl(client, calendarPaths[i]);
         Request r;
         r.verb = "REPORT";
@@ -136,8 +136,7 @@ QList<Listing> listMarkedAll(Client& client, const QStringList& calendarPaths, c
         r.contentType = "application/xml; charset=utf-8";
         r.maxBody = client.listingLimit();
         r.listing = true;
-        r.body = filtered ? calendarQueryBody(start, end, kMarkName, kMarkValue)
-                          : calendarQueryBody(start, end, QString(), QString());
+        r.body = ranged ? calendarQueryBody(start, end) : calendarQueryBody(QString(), QString());
         auto take = [outs, i, collection, etagKey, dataKey, language, from, to](DavResponse&& d) {
             Listing& out = (*outs)[i];
             if (!d.has(dataKey))
@@ -171,7 +170,7 @@ QList<Listing> listMarkedAll(Client& client, const QStringList& calendarPaths, c
         responses[i] = r;
         return true;
     });
-    // A server that cannot filter by the property is asked for the whole range.
+    // A server that cannot answer a time range is asked for every event.
     QList<Request> again;
     QList<qsizetype> againOf;
     for (qsizetype i = 0; i < n; ++i) {
@@ -201,9 +200,13 @@ QList<Listing> listMarkedAll(Client& client, const QStringList& calendarPaths, c
     return result;
 }
 
-Listing listMarked(Client& client, const QString& calendarPath, const QDate& from,
-                   const QDate& to) {
-    return listMarkedAll(client, {calendarPath}, from, to, 1).first();
+// The client's notes about each calendar go with it; the rest with the first.
+template <typename Outcome>
+void takeNotes(Client& client, const QStringList& calendarPaths, QList<Outcome>& outs) {
+    for (qsizetype c = 0; c < outs.size(); ++c)
+        outs[c].notes += client.takeNotes(collectionUrl(client, calendarPaths[c]));
+    if (!outs.isEmpty())
+        outs.first().notes += client.takeNotes();
 }
 
 QUrl objectUrl(const QUrl& collection, const QString& uid) {
@@ -263,7 +266,7 @@ QList<Reread> reread(Client& client, const QList<QUrl>& urls, const QList<QStrin
     return out;
 }
 
-DeleteOutcome deleteFound(Client& client, const QList<Found>& found) {
+DeleteOutcome deleteFound(Client& client, const QList<Found>& found, int maxInFlight = kInFlight) {
     DeleteOutcome out;
     const Language language = client.language();
     QList<Request> requests;
@@ -288,7 +291,7 @@ DeleteOutcome deleteFound(Client& client, const QList<Found>& found) {
     }
     QList<bool> answered(requests.size(), false);
     if (!unknown.isEmpty()) {
-        const QList<Reread> again = reread(client, urls, uids, out.unauthorized);
+        const QList<Reread> again = reread(client, urls, uids, out.unauthorized, maxInFlight);
         for (qsizetype k = 0; k < unknown.size(); ++k) {
             if (again[k].error) {
                 out.deletions[unknown[k]].failure = again[k].error;
@@ -306,7 +309,7 @@ DeleteOutcome deleteFound(Client& client, const QList<Found>& found) {
             sendOf.append(i);
         }
     }
-    client.sendAll(sendable, kInFlight, [&](qsizetype k, const Response& r) {
+    client.sendAll(sendable, maxInFlight, [&](qsizetype k, const Response& r) {
         const qsizetype i = sendOf[k];
         answered[i] = true;
         if (r.unauthorized())
@@ -459,8 +462,7 @@ QList<WriteOutcome> writeOrPlan(Client& client, const QStringList& calendarPaths
                 outs[c].failure = errorOf(client, *listings[c].refused);
             }
         }
-        if (n > 0)
-            outs[0].notes += client.takeNotes();
+        takeNotes(client, calendarPaths, outs);
         return outs;
     }
 
@@ -644,8 +646,7 @@ QList<WriteOutcome> writeOrPlan(Client& client, const QStringList& calendarPaths
         if (unauthorized && job.result && (job.result->number == 401 || job.result->number == 0))
             out.unauthorized = true;
     }
-    if (n > 0)
-        outs[0].notes += client.takeNotes();
+    takeNotes(client, calendarPaths, outs);
     return outs;
 }
 
@@ -668,19 +669,42 @@ WriteOutcome writeDays(Client& client, const QString& calendarPath, const DayLis
     return writeCalendars(client, {calendarPath}, rows, year, timeZoneId, kInFlight, prune).first();
 }
 
-DeleteOutcome deleteYear(Client& client, const QString& calendarPath, int year) {
-    const Listing listing =
-        listMarked(client, calendarPath, QDate(year, 1, 1), QDate(year + 1, 1, 1));
-    if (listing.refused) {
-        DeleteOutcome out;
-        out.unauthorized = listing.refused->unauthorized();
-        out.failure = errorOf(client, *listing.refused);
-        out.notes = listing.notes + client.takeNotes();
-        return out;
+QList<DeleteOutcome> deleteYears(Client& client, const QStringList& calendarPaths, int year,
+                                 int maxInFlight) {
+    const qsizetype n = calendarPaths.size();
+    const QList<Listing> listings =
+        listMarkedAll(client, calendarPaths, QDate(year, 1, 1), QDate(year + 1, 1, 1), maxInFlight);
+    QList<DeleteOutcome> outs(n);
+    // The objects of all readable calendars go out together.
+    QList<Found> all;
+    QList<qsizetype> calendarOf;
+    for (qsizetype c = 0; c < n; ++c) {
+        outs[c].notes = listings[c].notes;
+        if (listings[c].refused) {
+            outs[c].unauthorized = listings[c].refused->unauthorized();
+            outs[c].failure = errorOf(client, *listings[c].refused);
+            continue;
+        }
+        for (const Found& f : listings[c].objects) {
+            all.append(f);
+            calendarOf.append(c);
+        }
     }
-    DeleteOutcome out = deleteFound(client, listing.objects);
-    out.notes = listing.notes + client.takeNotes();
-    return out;
+    const DeleteOutcome done = deleteFound(client, all, maxInFlight);
+    for (qsizetype k = 0; k < all.size(); ++k) {
+        DeleteOutcome& out = outs[calendarOf[k]];
+        const Deletion& d = done.deletions[k];
+        out.deletions.append(d);
+        // A calendar the refusal cut short stops the run there.
+        if (done.unauthorized && d.failure && (d.failure->number == 401 || d.failure->number == 0))
+            out.unauthorized = true;
+    }
+    takeNotes(client, calendarPaths, outs);
+    return outs;
+}
+
+DeleteOutcome deleteYear(Client& client, const QString& calendarPath, int year) {
+    return deleteYears(client, {calendarPath}, year, kInFlight).first();
 }
 
 DeleteOutcome deleteDay(Client& client, const QString& calendarPath, const DayEntry& row,
@@ -695,7 +719,7 @@ DeleteOutcome deleteDay(Client& client, const QString& calendarPath, const DayEn
         out.failure = OpError{13, MessageTable::in(client.language(), Msg::CalDavDateUnreadable)};
         return out;
     }
-    Listing listing = listMarked(client, calendarPath, date, date.addDays(1));
+    Listing listing = listMarkedAll(client, {calendarPath}, date, date.addDays(1), 1).first();
     if (listing.refused) {
         out.unauthorized = listing.refused->unauthorized();
         out.failure = errorOf(client, *listing.refused);

@@ -57,7 +57,7 @@ struct WriteOutcome : CalendarOutcome {
 WriteOutcome writeDays(Client& client, const QString& calendarPath, const DayList& rows, int year,
                        const QString& timeZoneId = QString(), bool prune = false);
 // The same for several calendars at once, up to maxInFlight requests under way across them.
-// Outcomes in calendar order; the client's notes (waits) go with the first calendar.
+// Outcomes in calendar order, each with the notes (waits) about its own requests.
 QList<WriteOutcome> writeCalendars(Client& client, const QStringList& calendarPaths,
                                    const DayList& rows, int year, const QString& timeZoneId,
                                    int maxInFlight, bool prune = false);
@@ -77,6 +77,10 @@ struct DeleteOutcome : CalendarOutcome {
     QList<Deletion> deletions;
 };
 DeleteOutcome deleteYear(Client& client, const QString& calendarPath, int year);
+// The same for several calendars at once, up to maxInFlight requests under way across them.
+// Outcomes in calendar order.
+QList<DeleteOutcome> deleteYears(Client& client, const QStringList& calendarPaths, int year,
+                                 int maxInFlight);
 
 // This program's object of one day and designation (a further day being removed).
 DeleteOutcome deleteDay(Client& client, const QString& calendarPath, const DayEntry& row, int year);

@@ -195,7 +195,26 @@ QUrl Client::resolve(const QString& href) const {
 
 QStringList Client::takeNotes() {
     QStringList out;
-    out.swap(notes_);
+    for (const auto& n : std::as_const(notes_))
+        out.append(n.second);
+    notes_.clear();
+    return out;
+}
+
+QStringList Client::takeNotes(const QUrl& collection) {
+    QString base = collection.path(QUrl::FullyEncoded);
+    if (!base.endsWith(u'/'))
+        base += u'/';
+    QStringList out;
+    for (qsizetype i = 0; i < notes_.size();) {
+        const QUrl& about = notes_[i].first;
+        if (!about.isEmpty() && sameOrigin(about, collection) &&
+            QString(about.path(QUrl::FullyEncoded) + u'/').startsWith(base)) {
+            out.append(notes_.takeAt(i).second);
+        } else {
+            ++i;
+        }
+    }
     return out;
 }
 
@@ -387,7 +406,8 @@ void Client::issue(const Request& request, int hops, int attempt,
                         note(davText(language_, DavMsg::WaitRetryAfter)
                                  .arg(asked)
                                  .arg(r.status)
-                                 .arg(where));
+                                 .arg(where),
+                             request.url);
                         later(asked * 1000, [this, request, attempt, finished]() {
                             issue(request, 0, attempt + 1, finished);
                         });
@@ -396,12 +416,14 @@ void Client::issue(const Request& request, int hops, int attempt,
                     note(davText(language_, DavMsg::RetryAfterTooLong)
                              .arg(asked)
                              .arg(r.status)
-                             .arg(where));
+                             .arg(where),
+                         request.url);
                 } else if (asked < 0 && r.status != 429 && attempt == 0) {
                     note(davText(language_, DavMsg::RetryAfterError)
                              .arg(QString::number(retryPauseMs_ / 1000.0))
                              .arg(r.status)
-                             .arg(where));
+                             .arg(where),
+                         request.url);
                     later(retryPauseMs_,
                           [this, request, finished]() { issue(request, 0, kMaxWaits, finished); });
                     return;
@@ -433,7 +455,8 @@ void Client::sendAll(const QList<Request>& requests, int maxInFlight,
             ++running;
             issue(requests[index], 0, 0, [&, index](const Response& r) {
                 --running;
-                if (!stop && !done(index, r))
+                // An answer after the stop still counts: the change may have been made.
+                if (!done(index, r))
                     stop = true;
                 launch();
                 if (running == 0)

@@ -88,13 +88,15 @@ public:
     Response send(const Request& request);
     // Sends every request, keeping up to maxInFlight under way, and calls done for each as
     // it finishes (in finishing order). done returning false stops sending more; those
-    // already under way still finish.
+    // already under way still finish and are told to done.
     void sendAll(const QList<Request>& requests, int maxInFlight,
                  const std::function<bool(qsizetype index, const Response&)>& done);
 
-    // Lines for the run log: waits, repeats, passed-over objects; taken once.
-    void note(const QString& line) { notes_.append(line); }
+    // Lines for the run log: waits, repeats, passed-over objects; taken once. A note about
+    // a request can be taken by the collection its URL lies in.
+    void note(const QString& line, const QUrl& about = QUrl()) { notes_.append({about, line}); }
     QStringList takeNotes();
+    QStringList takeNotes(const QUrl& collection);
 
     int requestsSent() const { return sent_; }
     int maxInFlightSeen() const { return maxInFlightSeen_; }
@@ -118,7 +120,7 @@ private:
     int retryPauseMs_ = 2000;
     qint64 listingLimit_ = 0;
     Language language_ = Language::German;
-    QStringList notes_;
+    QList<QPair<QUrl, QString>> notes_;
     int sent_ = 0;
     int inFlight_ = 0;
     int maxInFlightSeen_ = 0;

@@ -196,8 +196,7 @@ QByteArray propfindBody(const QList<QPair<const char*, const char*>>& props) {
     return out;
 }
 
-QByteArray calendarQueryBody(const QString& start, const QString& end, const QString& markName,
-                             const QString& markValue) {
+QByteArray calendarQueryBody(const QString& start, const QString& end) {
     const QString dav = QString::fromLatin1(kDav);
     const QString cal = QString::fromLatin1(kCalDav);
     QByteArray out;
@@ -215,17 +214,12 @@ QByteArray calendarQueryBody(const QString& start, const QString& end, const QSt
     w.writeAttribute(QStringLiteral("name"), QStringLiteral("VCALENDAR"));
     w.writeStartElement(cal, QStringLiteral("comp-filter"));
     w.writeAttribute(QStringLiteral("name"), QStringLiteral("VEVENT"));
-    w.writeEmptyElement(cal, QStringLiteral("time-range"));
-    w.writeAttribute(QStringLiteral("start"), start);
-    w.writeAttribute(QStringLiteral("end"), end);
-    if (!markName.isEmpty()) {
-        w.writeStartElement(cal, QStringLiteral("prop-filter"));
-        w.writeAttribute(QStringLiteral("name"), markName);
-        w.writeStartElement(cal, QStringLiteral("text-match"));
-        w.writeAttribute(QStringLiteral("collation"), QStringLiteral("i;octet"));
-        w.writeCharacters(markValue);
-        w.writeEndElement();
-        w.writeEndElement();
+    if (!start.isEmpty() || !end.isEmpty()) {
+        w.writeEmptyElement(cal, QStringLiteral("time-range"));
+        if (!start.isEmpty())
+            w.writeAttribute(QStringLiteral("start"), start);
+        if (!end.isEmpty())
+            w.writeAttribute(QStringLiteral("end"), end);
     }
     w.writeEndElement();
     w.writeEndElement();

@@ -78,8 +78,9 @@ QString conditionOf(const QByteArray& body);
 // Request bodies.
 QByteArray propfindBody(const QList<QPair<const char*, const char*>>& props);
 // calendar-query for VEVENTs overlapping [start, end) (UTC "yyyyMMddTHHmmssZ"), asking
-// for getetag and calendar-data; with a text-match on the mark property.
-QByteArray calendarQueryBody(const QString& start, const QString& end, const QString& markName,
-                             const QString& markValue);
+// for getetag and calendar-data; for every VEVENT when start and end are empty. No property
+// filter: servers answer a plain time range from their index, a property filter makes them
+// parse every object (Radicale, sabre/dav).
+QByteArray calendarQueryBody(const QString& start, const QString& end);
 
 } // namespace mv::caldav

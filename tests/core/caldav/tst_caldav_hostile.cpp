@@ -437,6 +437,81 @@ private slots:
             QVERIFY(clock.elapsed() >= 900);
     }
 
+    // Calendars worked on together: a wait is logged with the calendar it held up, and a
+    // login refused at one of them still reports the others of the batch, which were
+    // written, before the run stops.
+    void batchedCalendars_data() {
+        QTest::addColumn<int>("middlePut"); // the answer to the PUT into the second calendar
+        QTest::newRow("throttled") << 429;
+        QTest::newRow("login refused") << 401;
+    }
+    void batchedCalendars() {
+        QFETCH(int, middlePut);
+        const QStringList paths{QStringLiteral("/bob/a/"), QStringLiteral("/bob/b/"),
+                                QStringLiteral("/bob/c/"), QStringLiteral("/bob/d/")};
+        bool throttled = false;
+        HostileServer server([&](const HttpRequest& r) {
+            if (r.method == "PROPFIND")
+                return multistatus(calendarProps());
+            if (r.method == "REPORT")
+                return multistatus(emptyListing());
+            if (r.target.startsWith("/bob/b/")) {
+                if (middlePut == 401)
+                    return HttpAnswer{401, {{"WWW-Authenticate", "Basic realm=\"x\""}}, {}};
+                if (!std::exchange(throttled, true))
+                    return HttpAnswer{429, {{"Retry-After", "1"}}, {}};
+            }
+            HttpAnswer a{201, {}, {}};
+            a.delayMs = 200; // the others are still under way when the second is answered
+            return a;
+        });
+        QVERIFY(server.listen());
+        QTemporaryDir dir;
+        CalDavRunInput in;
+        in.environment.programFolder = dir.path();
+        in.messages.fill(Language::German);
+        in.settings.url = server.url();
+        in.settings.user = QStringLiteral("service");
+        in.settings.password = QStringLiteral("pw");
+        in.settings.kind = ServerKind::CalDAV;
+        for (const QString& p : paths)
+            in.settings.calendars.append({p, {}, {}});
+        in.settings.maxInFlight = 3 * kInFlight; // three calendars together
+        in.days = {neujahr()};
+        in.year = 2026;
+        in.timeoutMs = 5000;
+        class Quiet : public RunObserver {};
+        Quiet quiet;
+        const RunResult r = CalDavWriteRun(in, quiet);
+        QFile log(r.logFilePath);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logText = fromCp1252(log.readAll());
+        const auto section = [&](qsizetype i) {
+            const qsizetype from = logText.indexOf(u'\n' + paths[i] + u'\r');
+            const qsizetype to =
+                i + 1 < paths.size() ? logText.indexOf(u'\n' + paths[i + 1] + u'\r') : -1;
+            return from < 0 ? QString() : logText.mid(from, to < 0 ? -1 : to - from);
+        };
+        QVERIFY2(section(0).contains(QStringLiteral("Eintrag OK")), qPrintable(logText));
+        QVERIFY2(section(2).contains(QStringLiteral("Eintrag OK")), qPrintable(logText));
+        if (middlePut == 429) {
+            QVERIFY(!r.failed());
+            const QString wait = text(DavMsg::WaitRetryAfter).section(u'%', 0, 0);
+            QVERIFY2(section(1).contains(wait), qPrintable(logText));
+            QVERIFY(!section(0).contains(wait));
+            QVERIFY(section(3).contains(QStringLiteral("Eintrag OK")));
+        } else {
+            QCOMPARE(r.status, RunStatus::Stopped);
+            QCOMPARE(r.errorNumber, 401);
+            QVERIFY2(section(1).contains(QStringLiteral("Error: 401")), qPrintable(logText));
+            QCOMPARE(r.rows.size(), 3); // the fourth calendar, in the next batch, is not tried
+            QCOMPARE(r.rows[2].entry, QStringLiteral("OK"));
+            QVERIFY(section(3).isEmpty());
+            for (const HttpRequest& put : requestsOf(server, "PUT"))
+                QVERIFY(!put.target.startsWith("/bob/d/"));
+        }
+    }
+
     // Digest as well as Basic; a scheme that cannot be spoken is named.
     void logins_data() {
         QTest::addColumn<QString>("password");

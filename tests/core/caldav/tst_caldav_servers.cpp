@@ -184,8 +184,8 @@ private slots:
         QVERIFY(s.byUid.contains(QStringLiteral("foreign-1")));
     }
 
-    // With a bound above one calendar's share, calendars are written together; the rows and
-    // the log keep the calendars' order, and a rerun doubles nothing.
+    // With a bound above one calendar's share, calendars are written and emptied together;
+    // the rows and the log keep the calendars' order, and a rerun doubles nothing.
     void severalCalendarsAtOnce_data() { servers(); }
     void severalCalendarsAtOnce() {
         QFETCH(Kind, kind);
@@ -229,6 +229,16 @@ private slots:
                 QCOMPARE(s.ours, 4);
             }
         }
+        RunObserver quiet;
+        const RunResult del = CalDavDeleteAllRun(in, quiet);
+        QVERIFY2(!del.failed(), qPrintable(del.runLog));
+        QList<ProcessingRow> rows;
+        for (const QString& p : paths)
+            rows.append({p, QStringLiteral("OK"), QStringLiteral("DEL")});
+        QCOMPARE(del.rows, rows);
+        QVERIFY2(stats.maxInFlight > kInFlight, qPrintable(QString::number(stats.maxInFlight)));
+        for (const QString& p : paths)
+            QCOMPARE(stored(server(kind), p).count, 0);
     }
 
     // A foreign object under this program's name, or holding its UID under another name,
