@@ -1,9 +1,10 @@
 // Write, rerun and delete-all runs on 100 calendars × 20 days of a Radicale and a Xandikos
-// server started here (loopback, temporary storage), beside the ceiling of a plain parallel
-// PUT client (curl --parallel, six at once, the same objects under other UIDs) on the same
-// server in the same run. Reports
-// entries per second, the requests under way at once, the requests each entry cost, and
-// the process's peak memory; the memory rows run 100 and then 1,000 calendars, so a peak
+// server started here (loopback, temporary storage). Each run is followed at once by a plain
+// parallel client (curl --parallel, as many requests at once as the run may have) doing the
+// same work on as many objects under other UIDs: creating, replacing or deleting them. That
+// is the server's ceiling in the same minute, and of_ceiling is the run's share of it.
+// Reports entries per second, the requests under way at once, the requests each entry cost,
+// and the run's own peak memory; the memory rows run 100 and then 1,000 calendars, so a peak
 // that stays flat shows a run's memory does not grow with the number of calendars.
 #include "benchsetup.h"
 #include "core/appointment/appointment.h"
@@ -20,23 +21,46 @@
 
 #include <map>
 #include <stdexcept>
-#include <sys/resource.h>
+#include <tuple>
 
 namespace {
 
 using Kind = mv::testsupport::CalendarServer::Kind;
 
+constexpr int kCalendars = 100;
 constexpr int kDays = 20;
 
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+// The peak resident memory since the last reset, in MB (Linux: VmHWM, reset through
+// clear_refs).
+void resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
+double peakMegabytes() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+double secondsOf(const std::function<void()>& work) {
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+enum class RawOp { Create, Replace, Delete };
 
 class Server {
 public:
-    Server(Kind kind, int calendars) : server_(mv::testsupport::CalendarServer::make(kind)) {
+    Server(Kind kind, int calendars, int days)
+        : server_(mv::testsupport::CalendarServer::make(kind)) {
         if (const QString problem = server_->start(); !problem.isEmpty())
             throw std::runtime_error(problem.toStdString());
         in_.environment.programFolder = dir_.path();
@@ -54,62 +78,93 @@ public:
                 throw std::runtime_error("MKCALENDAR failed");
             in_.settings.calendars.append({path, owner, name});
         }
-        in_.days = mvbench::benchDays(2027, kDays, true);
+        in_.days = mvbench::benchDays(2027, days, true);
     }
 
-    int calendars() const { return int(in_.settings.calendars.size()); }
+    double entries() const { return double(in_.settings.calendars.size()) * in_.days.size(); }
     const mv::DayList& days() const { return in_.days; }
 
-    mv::RunResult write(mv::caldav::RunStats& stats) { return write(stats, in_.days); }
-    mv::RunResult write(mv::caldav::RunStats& stats, const mv::DayList& days) {
-        mv::caldav::CalDavRunInput in = in_;
+    mv::RunResult write(mv::caldav::RunStats& stats, int inFlight, const mv::DayList& days) {
+        mv::caldav::CalDavRunInput in = input(stats, inFlight);
         in.days = days;
-        in.stats = &stats;
         mv::RunObserver quiet;
         return mv::caldav::CalDavWriteRun(in, quiet);
     }
-    mv::RunResult deleteAll(mv::caldav::RunStats& stats) {
-        mv::caldav::CalDavRunInput in = in_;
-        in.stats = &stats;
+    mv::RunResult deleteAll(mv::caldav::RunStats& stats, int inFlight) {
         mv::RunObserver quiet;
-        return mv::caldav::CalDavDeleteAllRun(in, quiet);
+        return mv::caldav::CalDavDeleteAllRun(input(stats, inFlight), quiet);
     }
 
-    // The same number of objects PUT by curl --parallel (six at once) into the calendars,
-    // then deleted again the same way; seconds of the PUTs.
-    double rawPuts() {
-        QStringList put;
-        QStringList del;
-        const QString user = server_->user() + u':' + server_->password();
-        int n = 0;
-        for (const auto& c : std::as_const(in_.settings.calendars)) {
-            for (int d = 0; d < kDays; ++d, ++n) {
-                const QString file = dir_.filePath(QStringLiteral("raw%1.ics").arg(n));
-                QFile f(file);
-                if (!f.open(QIODevice::WriteOnly))
-                    throw std::runtime_error("cannot write a raw object");
-                // The object the run writes for the day, under a UID of its own.
-                const mv::DayEntry& day = in_.days[d];
-                QByteArray body = *mv::ical::eventText(day, {in_.year, {}, {}, {}});
-                body.replace(mv::uidFor(day).toUtf8(), QStringLiteral("raw-%1").arg(n).toUtf8());
-                f.write(body);
-                const QString url = server_->url(c.path + QStringLiteral("raw-%1.ics").arg(n));
-                put << QStringLiteral(
-                           "upload-file = \"%1\"\nurl = \"%2\"\noutput = \"/dev/null\"\n")
-                           .arg(file, url);
-                del << QStringLiteral("url = \"%1\"\noutput = \"/dev/null\"\n").arg(url);
-            }
+    // The plain client on as many objects as the runs write: seconds of the measured step.
+    // A replace or delete first creates the objects, and everything is deleted at the end.
+    double raw(RawOp op, int parallel) {
+        prepareRaw();
+        switch (op) {
+        case RawOp::Create: {
+            const double s = secondsOf([&] { curlAll(rawCreate_, parallel); });
+            curlAll(rawDelete_, parallel);
+            return s;
         }
-        QElapsedTimer clock;
-        clock.start();
-        curlAll(put, {});
-        const double seconds = clock.elapsed() / 1000.0;
-        curlAll(del, {QStringLiteral("-X"), QStringLiteral("DELETE")});
-        return seconds;
+        case RawOp::Replace: {
+            curlAll(rawCreate_, parallel);
+            const double s = secondsOf([&] { curlAll(rawReplace_, parallel); });
+            curlAll(rawDelete_, parallel);
+            return s;
+        }
+        case RawOp::Delete:
+            curlAll(rawCreate_, parallel);
+            return secondsOf([&] { curlAll(rawDelete_, parallel); });
+        }
+        return 0;
     }
 
 private:
-    void curlAll(const QStringList& entries, const QStringList& extra) {
+    mv::caldav::CalDavRunInput input(mv::caldav::RunStats& stats, int inFlight) const {
+        mv::caldav::CalDavRunInput in = in_;
+        in.settings.maxInFlight = inFlight;
+        in.stats = &stats;
+        return in;
+    }
+
+    // The objects the runs write, each under a UID of its own; the replacements differ in
+    // their place as a changed rerun's do.
+    void prepareRaw() {
+        if (!rawCreate_.isEmpty())
+            return;
+        int n = 0;
+        for (const auto& c : std::as_const(in_.settings.calendars)) {
+            for (const mv::DayEntry& day : std::as_const(in_.days)) {
+                const QString url = server_->url(c.path + QStringLiteral("raw-%1.ics").arg(n));
+                mv::DayEntry changed = day;
+                changed.place += QStringLiteral(" (neu)");
+                const QString create = rawFile(day, n, QStringLiteral("a"));
+                const QString replace = rawFile(changed, n, QStringLiteral("b"));
+                rawCreate_ << putEntry(create, url);
+                rawReplace_ << putEntry(replace, url);
+                rawDelete_ << QStringLiteral("url = \"%1\"\noutput = \"/dev/null\"\n").arg(url);
+                ++n;
+            }
+        }
+    }
+
+    QString rawFile(const mv::DayEntry& day, int n, const QString& variant) {
+        const QString file = dir_.filePath(QStringLiteral("raw%1%2.ics").arg(n).arg(variant));
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write a raw object");
+        QByteArray body = *mv::ical::eventText(day, {in_.year, {}, {}, {}});
+        body.replace(mv::uidFor(day).toUtf8(), QStringLiteral("raw-%1").arg(n).toUtf8());
+        f.write(body);
+        return file;
+    }
+
+    static QString putEntry(const QString& file, const QString& url) {
+        return QStringLiteral("upload-file = \"%1\"\nurl = \"%2\"\noutput = \"/dev/null\"\n")
+            .arg(file, url);
+    }
+
+    void curlAll(const QStringList& entries, int parallel) {
+        const bool deletes = &entries == &rawDelete_;
         const QString config = dir_.filePath(QStringLiteral("curl.conf"));
         QFile f(config);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -117,13 +172,19 @@ private:
         f.write(entries.join(QString()).toUtf8());
         f.close();
         QProcess curl;
+        // Basic sent with every request, as the program does: no probing round trips, and no
+        // "Expect: 100-continue", which costs a second a request on servers that ignore it.
         curl.start(QStringLiteral("curl"),
                    QStringList{QStringLiteral("-s"), QStringLiteral("-w"),
-                               QStringLiteral("%{http_code}\n"), QStringLiteral("--anyauth"),
+                               QStringLiteral("%{http_code}\n"), QStringLiteral("--basic"),
                                QStringLiteral("-u"), server_->user() + u':' + server_->password(),
                                QStringLiteral("--parallel"), QStringLiteral("--parallel-max"),
-                               QStringLiteral("6"), QStringLiteral("-K"), config} +
-                       extra);
+                               QString::number(parallel), QStringLiteral("-K"), config} +
+                       (deletes ? QStringList{QStringLiteral("-X"), QStringLiteral("DELETE")}
+                                : QStringList{QStringLiteral("-H"),
+                                              QStringLiteral("Content-Type: text/calendar; "
+                                                             "charset=utf-8"),
+                                              QStringLiteral("-H"), QStringLiteral("Expect:")}));
         curl.waitForFinished(-1);
         for (const QByteArray& status : curl.readAllStandardOutput().split('\n')) {
             if (!status.isEmpty() && !status.startsWith('2'))
@@ -134,143 +195,205 @@ private:
     std::unique_ptr<mv::testsupport::CalendarServer> server_;
     QTemporaryDir dir_;
     mv::caldav::CalDavRunInput in_;
+    QStringList rawCreate_;
+    QStringList rawReplace_;
+    QStringList rawDelete_;
 };
 
-Server& server(Kind kind, int calendars) {
-    static std::map<std::pair<Kind, int>, std::unique_ptr<Server>> servers;
-    auto& s = servers[{kind, calendars}];
+Server& server(Kind kind, int calendars = kCalendars, int days = kDays) {
+    static std::map<std::tuple<Kind, int, int>, std::unique_ptr<Server>> servers;
+    auto& s = servers[{kind, calendars, days}];
     if (!s)
-        s = std::make_unique<Server>(kind, calendars);
+        s = std::make_unique<Server>(kind, calendars, days);
     return *s;
 }
 
-void report(benchmark::State& state, const Server& s, const mv::RunResult& r,
-            const mv::caldav::RunStats& stats) {
+void check(benchmark::State& state, const mv::RunResult& r) {
     if (r.status != mv::RunStatus::Finished || r.anyFailure)
         state.SkipWithError("the run failed");
-    const double entries = double(s.calendars()) * kDays;
-    mvbench::countEntries(state, entries);
+}
+
+// The counters of a measured run: its rate, the plain client's rate on the same work right
+// after it, and the run's share of that ceiling.
+void report(benchmark::State& state, const Server& s, const mv::caldav::RunStats& stats,
+            double seconds, double peakMb, double rawSeconds = 0) {
+    mvbench::countEntries(state, s.entries());
     state.counters["in_flight_max"] = stats.maxInFlight;
-    state.counters["requests_per_entry"] = stats.requests / entries;
-    state.counters["peak_mb"] = peakMegabytes();
+    state.counters["requests_per_entry"] = stats.requests / s.entries();
+    state.counters["peak_mb"] = peakMb;
+    if (rawSeconds > 0) {
+        state.counters["ceiling_per_s"] = s.entries() / rawSeconds;
+        state.counters["of_ceiling"] = rawSeconds / seconds;
+    }
 }
 
-// One run per iteration, reported with the requests it cost.
-void measure(benchmark::State& state, Kind kind, int calendars,
-             mv::RunResult (Server::*run)(mv::caldav::RunStats&)) {
-    Server& s = server(kind, calendars);
-    mv::caldav::RunStats stats;
-    mv::RunResult r;
-    for (auto _ : state)
-        r = (s.*run)(stats);
-    report(state, s, r, stats);
+// The rows alternate between the days and the days with another place, so that every
+// entry differs from what the server holds.
+mv::DayList changedDays(const mv::DayList& days) {
+    mv::DayList out = days;
+    for (mv::DayEntry& d : out)
+        d.place += QStringLiteral(" (neu)");
+    return out;
 }
 
+// Empty calendars filled.
 void BM_CalDavWrite(benchmark::State& state, Kind kind) {
-    measure(state, kind, 100, &Server::write);
+    const int inFlight = int(state.range(0));
+    Server& s = server(kind);
+    mv::caldav::RunStats stats;
+    double seconds = 0;
+    double raw = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        mv::caldav::RunStats cleared;
+        check(state, s.deleteAll(cleared, inFlight));
+        mv::RunResult r;
+        resetPeak();
+        seconds = secondsOf([&] { r = s.write(stats, inFlight, s.days()); });
+        peak = peakMegabytes();
+        check(state, r);
+        state.SetIterationTime(seconds);
+        raw = s.raw(RawOp::Create, inFlight);
+    }
+    report(state, s, stats, seconds, peak, raw);
 }
 
-// After BM_CalDavWrite: every object is there already and identical, so the rerun costs
-// the listing of each calendar (requests_per_entry near 1 / days).
-void BM_CalDavWriteRepeated(benchmark::State& state, Kind kind) {
-    measure(state, kind, 100, &Server::write);
+// Every entry changed since the last run: each is replaced under If-Match.
+void BM_CalDavRerunChanged(benchmark::State& state, Kind kind) {
+    const int inFlight = int(state.range(0));
+    Server& s = server(kind);
+    mv::caldav::RunStats stats;
+    check(state, s.write(stats, inFlight, s.days()));
+    double seconds = 0;
+    double raw = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        mv::RunResult r;
+        resetPeak();
+        seconds = secondsOf([&] { r = s.write(stats, inFlight, changedDays(s.days())); });
+        peak = peakMegabytes();
+        check(state, r);
+        state.SetIterationTime(seconds);
+        raw = s.raw(RawOp::Replace, inFlight);
+        mv::caldav::RunStats back;
+        check(state, s.write(back, inFlight, s.days()));
+    }
+    report(state, s, stats, seconds, peak, raw);
+}
+
+// Nothing changed: the listing of each calendar and no change (requests_per_entry near
+// 1 / days).
+void BM_CalDavRerunUnchanged(benchmark::State& state, Kind kind) {
+    const int inFlight = int(state.range(0));
+    Server& s = server(kind);
+    mv::caldav::RunStats stats;
+    check(state, s.write(stats, inFlight, s.days()));
+    double seconds = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        mv::RunResult r;
+        resetPeak();
+        seconds = secondsOf([&] { r = s.write(stats, inFlight, s.days()); });
+        peak = peakMegabytes();
+        check(state, r);
+        state.SetIterationTime(seconds);
+    }
+    report(state, s, stats, seconds, peak);
 }
 
 // A rerun with one further day changed (its place): extra_per_calendar counts the requests
 // beyond an unchanged rerun's, per calendar (one PUT each).
 void BM_CalDavWriteOneChanged(benchmark::State& state, Kind kind) {
-    Server& s = server(kind, 100);
+    Server& s = server(kind);
     mv::DayList changed = s.days();
     changed.last().place += QStringLiteral(" (neu)");
     mv::caldav::RunStats unchanged;
     mv::caldav::RunStats stats;
-    mv::RunResult r;
+    double seconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        r = s.write(unchanged);
-        state.ResumeTiming();
-        r = s.write(stats, changed);
-        state.PauseTiming();
+        check(state, s.write(unchanged, mv::caldav::kDefaultInFlight, s.days()));
+        mv::RunResult r;
+        seconds = secondsOf([&] { r = s.write(stats, mv::caldav::kDefaultInFlight, changed); });
+        check(state, r);
+        state.SetIterationTime(seconds);
         mv::caldav::RunStats back;
-        s.write(back); // the original rows again, for the rows measured after
-        state.ResumeTiming();
+        s.write(back, mv::caldav::kDefaultInFlight, s.days());
     }
-    report(state, s, r, stats);
-    state.counters["extra_per_calendar"] =
-        double(stats.requests - unchanged.requests) / s.calendars();
+    report(state, s, stats, seconds, 0);
+    state.counters["extra_per_calendar"] = double(stats.requests - unchanged.requests) / kCalendars;
 }
 
 void BM_CalDavDeleteAll(benchmark::State& state, Kind kind) {
-    measure(state, kind, 100, &Server::deleteAll);
-}
-
-// The server's ceiling for plain PUTs of as many objects, in entries per second.
-void BM_RawPutCeiling(benchmark::State& state, Kind kind) {
-    Server& s = server(kind, 100);
+    const int inFlight = int(state.range(0));
+    Server& s = server(kind);
+    mv::caldav::RunStats stats;
     double seconds = 0;
+    double raw = 0;
+    double peak = 0;
     for (auto _ : state) {
-        seconds = s.rawPuts();
+        mv::caldav::RunStats filled;
+        check(state, s.write(filled, inFlight, s.days()));
+        const double before = s.raw(RawOp::Delete, inFlight);
+        mv::RunResult r;
+        resetPeak();
+        seconds = secondsOf([&] { r = s.deleteAll(stats, inFlight); });
+        peak = peakMegabytes();
+        check(state, r);
         state.SetIterationTime(seconds);
+        raw = (before + s.raw(RawOp::Delete, inFlight)) / 2;
+        state.counters["ceiling_before_per_s"] = s.entries() / before;
     }
-    mvbench::countEntries(state, double(s.calendars()) * kDays);
+    report(state, s, stats, seconds, peak, raw);
 }
 
-// Write and delete-all of 100, then 1,000 calendars: peak_mb should stay flat.
+// Write and delete-all of 100, then 1,000 calendars × 4 days: peak_mb should stay flat.
 void BM_CalDavMemory(benchmark::State& state, Kind kind) {
     const int calendars = int(state.range(0));
-    Server& s = server(kind, calendars);
+    Server& s = server(kind, calendars, 4);
     mv::caldav::RunStats stats;
-    mv::RunResult r;
+    double seconds = 0;
+    double peak = 0;
     for (auto _ : state) {
-        r = s.write(stats);
-        if (!r.failed())
-            r = s.deleteAll(stats);
+        resetPeak();
+        seconds = secondsOf([&] {
+            const mv::RunResult r = s.write(stats, mv::caldav::kDefaultInFlight, s.days());
+            check(state, r);
+            check(state, s.deleteAll(stats, mv::caldav::kDefaultInFlight));
+        });
+        peak = peakMegabytes();
+        state.SetIterationTime(seconds);
     }
-    report(state, s, r, stats);
+    report(state, s, stats, seconds, peak);
 }
 
-BENCHMARK_CAPTURE(BM_CalDavWrite, Radicale, Kind::Radicale)
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_CalDavWriteRepeated, Radicale, Kind::Radicale)
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_CalDavWriteOneChanged, Radicale, Kind::Radicale)
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_CalDavDeleteAll, Radicale, Kind::Radicale)
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_RawPutCeiling, Radicale, Kind::Radicale)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_CalDavWrite, Xandikos, Kind::Xandikos)
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_CalDavWriteRepeated, Xandikos, Kind::Xandikos)
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_CalDavDeleteAll, Xandikos, Kind::Xandikos)
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_RawPutCeiling, Xandikos, Kind::Xandikos)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
+void rows(benchmark::internal::Benchmark* b) {
+    b->ArgName("in_flight")
+        ->Arg(2)
+        ->Arg(6)
+        ->Arg(24)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond);
+}
+
+void once(benchmark::internal::Benchmark* b) {
+    b->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+}
+
+BENCHMARK_CAPTURE(BM_CalDavWrite, Radicale, Kind::Radicale)->Apply(rows);
+BENCHMARK_CAPTURE(BM_CalDavRerunChanged, Radicale, Kind::Radicale)->Apply(rows);
+BENCHMARK_CAPTURE(BM_CalDavRerunUnchanged, Radicale, Kind::Radicale)->Apply(rows);
+BENCHMARK_CAPTURE(BM_CalDavWriteOneChanged, Radicale, Kind::Radicale)->Apply(once);
+BENCHMARK_CAPTURE(BM_CalDavDeleteAll, Radicale, Kind::Radicale)->Apply(rows);
+BENCHMARK_CAPTURE(BM_CalDavWrite, Xandikos, Kind::Xandikos)->Apply(rows);
+BENCHMARK_CAPTURE(BM_CalDavRerunChanged, Xandikos, Kind::Xandikos)->Apply(rows);
+BENCHMARK_CAPTURE(BM_CalDavRerunUnchanged, Xandikos, Kind::Xandikos)->Apply(rows);
+BENCHMARK_CAPTURE(BM_CalDavDeleteAll, Xandikos, Kind::Xandikos)->Apply(rows);
 BENCHMARK_CAPTURE(BM_CalDavMemory, Radicale, Kind::Radicale)
+    ->ArgName("calendars")
     ->Arg(100)
     ->Arg(1000)
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
+    ->Apply(once);
 
 } // namespace
 

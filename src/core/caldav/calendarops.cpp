@@ -144,7 +144,8 @@ QList<Listing> listMarkedAll(Client& client, const QStringList& calendarPaths, c
             const QByteArray text = d.prop(dataKey).text.toUtf8();
             const auto info = readObject(text);
             if (!info || !info->ours) {
-                if (ical::isMarvolingenObject(text))
+                // Most of a listing is foreign: only a text that names the mark is parsed again.
+                if (text.toUpper().contains(kSenderProperty) && ical::isMarvolingenObject(text))
                     out.notes.append(davText(language, DavMsg::NotOurs).arg(d.href));
                 return;
             }

@@ -595,6 +595,40 @@ private slots:
         QCOMPARE(changes[0].target, href.toUtf8());
     }
 
+    // A server that cannot answer a time range is asked for every event; the year is then
+    // picked here, so an own object of another year stays.
+    void noTimeRangeOnServer() {
+        const QByteArray own =
+            HostileServer::ownEvent(QStringLiteral("01.01.2026"), QStringLiteral("Neujahr"));
+        const DayEntry lastYear{QStringLiteral("01.01.2025"),
+                                QStringLiteral("Neujahr"),
+                                QStringLiteral("00:00 - 24:00"),
+                                {}};
+        const QByteArray old =
+            HostileServer::ownEvent(QStringLiteral("01.01.2025"), QStringLiteral("Neujahr"));
+        HostileServer server([&](const HttpRequest& r) {
+            if (r.method == "REPORT") {
+                if (r.body.contains("time-range"))
+                    return HttpAnswer{501, {}, {}};
+                return multistatus(
+                    HostileServer::listing({{uidHref(neujahr()), QStringLiteral("\"e1\""), own},
+                                            {kCal + uidFor(lastYear) + QStringLiteral(".ics"),
+                                             QStringLiteral("\"e2\""), old}}));
+            }
+            return HttpAnswer{204, {}, {}};
+        });
+        QVERIFY(server.listen());
+        auto c = client(server);
+        QVERIFY(c);
+        const DeleteOutcome d = deleteYear(*c, kCal, 2026);
+        QVERIFY(!d.failure);
+        QCOMPARE(d.deletions.size(), 1);
+        const auto deletes = requestsOf(server, "DELETE");
+        QCOMPARE(deletes.size(), 1);
+        QCOMPARE(deletes[0].target, uidHref(neujahr()).toUtf8());
+        QCOMPARE(requestsOf(server, "REPORT").size(), 2);
+    }
+
     // The first object carrying a time zone is written alone, the rest in parallel.
     void firstOfZoneAlone() {
         HostileServer server([](const HttpRequest& r) {
