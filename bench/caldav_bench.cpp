@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <tuple>
@@ -213,6 +214,17 @@ void check(benchmark::State& state, const mv::RunResult& r) {
         state.SkipWithError("the run failed");
 }
 
+// One run timed as the iteration's time, with its own peak memory.
+double timedRun(benchmark::State& state, double& peak, const std::function<mv::RunResult()>& run) {
+    mv::RunResult r;
+    resetPeak();
+    const double seconds = secondsOf([&] { r = run(); });
+    peak = peakMegabytes();
+    check(state, r);
+    state.SetIterationTime(seconds);
+    return seconds;
+}
+
 // The counters of a measured run: its rate, the plain client's rate on the same work right
 // after it, and the run's share of that ceiling.
 void report(benchmark::State& state, const Server& s, const mv::caldav::RunStats& stats,
@@ -247,12 +259,7 @@ void BM_CalDavWrite(benchmark::State& state, Kind kind) {
     for (auto _ : state) {
         mv::caldav::RunStats cleared;
         check(state, s.deleteAll(cleared, inFlight));
-        mv::RunResult r;
-        resetPeak();
-        seconds = secondsOf([&] { r = s.write(stats, inFlight, s.days()); });
-        peak = peakMegabytes();
-        check(state, r);
-        state.SetIterationTime(seconds);
+        seconds = timedRun(state, peak, [&] { return s.write(stats, inFlight, s.days()); });
         raw = s.raw(RawOp::Create, inFlight);
     }
     report(state, s, stats, seconds, peak, raw);
@@ -268,12 +275,8 @@ void BM_CalDavRerunChanged(benchmark::State& state, Kind kind) {
     double raw = 0;
     double peak = 0;
     for (auto _ : state) {
-        mv::RunResult r;
-        resetPeak();
-        seconds = secondsOf([&] { r = s.write(stats, inFlight, changedDays(s.days())); });
-        peak = peakMegabytes();
-        check(state, r);
-        state.SetIterationTime(seconds);
+        seconds =
+            timedRun(state, peak, [&] { return s.write(stats, inFlight, changedDays(s.days())); });
         raw = s.raw(RawOp::Replace, inFlight);
         mv::caldav::RunStats back;
         check(state, s.write(back, inFlight, s.days()));
@@ -291,12 +294,7 @@ void BM_CalDavRerunUnchanged(benchmark::State& state, Kind kind) {
     double seconds = 0;
     double peak = 0;
     for (auto _ : state) {
-        mv::RunResult r;
-        resetPeak();
-        seconds = secondsOf([&] { r = s.write(stats, inFlight, s.days()); });
-        peak = peakMegabytes();
-        check(state, r);
-        state.SetIterationTime(seconds);
+        seconds = timedRun(state, peak, [&] { return s.write(stats, inFlight, s.days()); });
     }
     report(state, s, stats, seconds, peak);
 }
@@ -334,12 +332,7 @@ void BM_CalDavDeleteAll(benchmark::State& state, Kind kind) {
         mv::caldav::RunStats filled;
         check(state, s.write(filled, inFlight, s.days()));
         const double before = s.raw(RawOp::Delete, inFlight);
-        mv::RunResult r;
-        resetPeak();
-        seconds = secondsOf([&] { r = s.deleteAll(stats, inFlight); });
-        peak = peakMegabytes();
-        check(state, r);
-        state.SetIterationTime(seconds);
+        seconds = timedRun(state, peak, [&] { return s.deleteAll(stats, inFlight); });
         raw = (before + s.raw(RawOp::Delete, inFlight)) / 2;
         state.counters["ceiling_before_per_s"] = s.entries() / before;
     }

@@ -201,6 +201,16 @@ QList<Listing> listMarkedAll(Client& client, const QStringList& calendarPaths, c
     return result;
 }
 
+// A calendar whose listing was refused fails whole; its listing's notes go with it either way.
+bool refusedListing(const Client& client, const Listing& listing, CalendarOutcome& out) {
+    out.notes = listing.notes;
+    if (!listing.refused)
+        return false;
+    out.unauthorized = listing.refused->unauthorized();
+    out.failure = errorOf(client, *listing.refused);
+    return true;
+}
+
 // The client's notes about each calendar go with it; the rest with the first.
 template <typename Outcome>
 void takeNotes(Client& client, const QStringList& calendarPaths, QList<Outcome>& outs) {
@@ -456,13 +466,8 @@ QList<WriteOutcome> writeOrPlan(Client& client, const QStringList& calendarPaths
         outs[c].plan = planTarget(calendarPaths[c], rows, rowContent, own, PlanRules{false, prune});
     }
     if (!write) {
-        for (qsizetype c = 0; c < n; ++c) {
-            outs[c].notes = listings[c].notes;
-            if (listings[c].refused) {
-                outs[c].unauthorized = listings[c].refused->unauthorized();
-                outs[c].failure = errorOf(client, *listings[c].refused);
-            }
-        }
+        for (qsizetype c = 0; c < n; ++c)
+            refusedListing(client, listings[c], outs[c]);
         takeNotes(client, calendarPaths, outs);
         return outs;
     }
@@ -477,12 +482,8 @@ QList<WriteOutcome> writeOrPlan(Client& client, const QStringList& calendarPaths
     };
     QList<Job> jobs;
     for (qsizetype c = 0; c < n; ++c) {
-        outs[c].notes = listings[c].notes;
-        if (listings[c].refused) {
-            outs[c].unauthorized = listings[c].refused->unauthorized();
-            outs[c].failure = errorOf(client, *listings[c].refused);
+        if (refusedListing(client, listings[c], outs[c]))
             continue;
-        }
         QHash<QString, Found> existing;
         for (const Found& f : listings[c].objects)
             existing.insert(f.info.uid, f);
@@ -680,12 +681,8 @@ QList<DeleteOutcome> deleteYears(Client& client, const QStringList& calendarPath
     QList<Found> all;
     QList<qsizetype> calendarOf;
     for (qsizetype c = 0; c < n; ++c) {
-        outs[c].notes = listings[c].notes;
-        if (listings[c].refused) {
-            outs[c].unauthorized = listings[c].refused->unauthorized();
-            outs[c].failure = errorOf(client, *listings[c].refused);
+        if (refusedListing(client, listings[c], outs[c]))
             continue;
-        }
         for (const Found& f : listings[c].objects) {
             all.append(f);
             calendarOf.append(c);
@@ -721,10 +718,8 @@ DeleteOutcome deleteDay(Client& client, const QString& calendarPath, const DayEn
         return out;
     }
     Listing listing = listMarkedAll(client, {calendarPath}, date, date.addDays(1), 1).first();
-    if (listing.refused) {
-        out.unauthorized = listing.refused->unauthorized();
-        out.failure = errorOf(client, *listing.refused);
-        out.notes = listing.notes + client.takeNotes();
+    if (refusedListing(client, listing, out)) {
+        out.notes += client.takeNotes();
         return out;
     }
     QList<Found> mine;

@@ -79,6 +79,23 @@ private:
         return c;
     }
 
+    // A run writing Neujahr 2026 into the calendars, its log in folder.
+    CalDavRunInput runInput(const HostileServer& server, const QString& folder,
+                            const QStringList& calendars) const {
+        CalDavRunInput in;
+        in.environment.programFolder = folder;
+        in.messages.fill(Language::German);
+        in.settings.url = server.url();
+        in.settings.user = QStringLiteral("service");
+        in.settings.password = QStringLiteral("pw");
+        in.settings.kind = ServerKind::CalDAV;
+        for (const QString& p : calendars)
+            in.settings.calendars.append({p, {}, {}});
+        in.days = {neujahr()};
+        in.year = 2026;
+        return in;
+    }
+
     std::unique_ptr<Client> client(const HostileServer& server, Connection c = {}) const {
         if (c.url.isEmpty())
             c = connection(server);
@@ -408,16 +425,7 @@ private slots:
         });
         QVERIFY(server.listen());
         QTemporaryDir dir;
-        CalDavRunInput in;
-        in.environment.programFolder = dir.path();
-        in.messages.fill(Language::German);
-        in.settings.url = server.url();
-        in.settings.user = QStringLiteral("service");
-        in.settings.password = QStringLiteral("pw");
-        in.settings.kind = ServerKind::CalDAV;
-        in.settings.calendars.append({kCal, {}, {}});
-        in.days = {neujahr()};
-        in.year = 2026;
+        CalDavRunInput in = runInput(server, dir.path(), {kCal});
         in.timeoutMs = 5000;
         class Quiet : public RunObserver {};
         Quiet quiet;
@@ -467,18 +475,8 @@ private slots:
         });
         QVERIFY(server.listen());
         QTemporaryDir dir;
-        CalDavRunInput in;
-        in.environment.programFolder = dir.path();
-        in.messages.fill(Language::German);
-        in.settings.url = server.url();
-        in.settings.user = QStringLiteral("service");
-        in.settings.password = QStringLiteral("pw");
-        in.settings.kind = ServerKind::CalDAV;
-        for (const QString& p : paths)
-            in.settings.calendars.append({p, {}, {}});
+        CalDavRunInput in = runInput(server, dir.path(), paths);
         in.settings.maxInFlight = 3 * kInFlight; // three calendars together
-        in.days = {neujahr()};
-        in.year = 2026;
         in.timeoutMs = 5000;
         class Quiet : public RunObserver {};
         Quiet quiet;
