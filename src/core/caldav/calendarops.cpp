@@ -13,7 +13,9 @@
 #include <QSet>
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 
 namespace mv::caldav {
 
@@ -683,7 +685,13 @@ QList<DeleteOutcome> deleteYears(Client& client, const QStringList& calendarPath
     for (qsizetype c = 0; c < n; ++c) {
         if (refusedListing(client, listings[c], outs[c]))
             continue;
-        for (const Found& f : listings[c].objects) {
+        // In the order of the year, whatever order the server listed them in, so that the
+        // log reads the same each time.
+        QList<Found> found = listings[c].objects;
+        std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+            return std::tie(a.info.start, a.info.summary) < std::tie(b.info.start, b.info.summary);
+        });
+        for (const Found& f : std::as_const(found)) {
             all.append(f);
             calendarOf.append(c);
         }

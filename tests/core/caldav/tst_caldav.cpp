@@ -537,7 +537,11 @@ private slots:
                                                    QStringLiteral("OK"), QStringLiteral("N/A")}));
         QCOMPARE(del.rows.value(2).login, QStringLiteral("--"));
         QVERIFY(QFileInfo(del.logFilePath).fileName().startsWith(QStringLiteral("PR-DEL-")));
-        QVERIFY(logText(del).contains(QStringLiteral("Neujahr :Eintrag gelöscht\r\n")));
+        // In the order of the year, whatever order the server lists them in.
+        QVERIFY(logText(del).contains(
+            QStringLiteral("/alice/runs/\r\nAnmeldung OK\r\nNeujahr :Eintrag gelöscht\r\n"
+                           "Tag der Deutschen Einheit :Eintrag gelöscht\r\n"
+                           "Heiligabend :Eintrag gelöscht\r\nSilvester :Eintrag gelöscht\r\n")));
         const Stored s = stored(QStringLiteral("alice"), QStringLiteral("runs"));
         QCOMPARE(s.count, 1); // the foreign Neujahr stays
         QVERIFY(s.byUid.contains(QStringLiteral("foreign-2")));
