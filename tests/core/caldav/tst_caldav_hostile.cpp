@@ -311,13 +311,15 @@ private slots:
         QVERIFY(server.listen());
         Connection c = connection(server);
         c.listingLimit = 1024 * 1024;
-        c.deadlineMs = 2000;
+        // Only the trickle is to meet the deadline; the others must end on their own cause
+        // however slowly a loaded machine serves them.
+        c.deadlineMs = kind == 2 ? 2000 : 30000;
         auto cl = client(server, c);
         QVERIFY(cl);
         QElapsedTimer clock;
         clock.start();
         const WriteOutcome w = writeDays(*cl, kCal, {neujahr()}, 2026);
-        QVERIFY(clock.elapsed() < 20000);
+        QVERIFY(clock.elapsed() < 40000);
         const QString got = w.failure         ? w.failure->description
                             : w.days.value(0) ? w.days[0]->description
                                               : QString();
