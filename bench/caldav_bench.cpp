@@ -361,6 +361,7 @@ void BM_CalDavMemory(benchmark::State& state, Kind kind) {
 
 void rows(benchmark::internal::Benchmark* b) {
     b->ArgName("in_flight")
+        ->Arg(1)
         ->Arg(2)
         ->Arg(6)
         ->Arg(24)
