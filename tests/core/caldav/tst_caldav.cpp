@@ -5,6 +5,7 @@
 #include "core/caldav/discovery.h"
 #include "core/settings/codepage.h"
 #include "core/settings/profilefile.h"
+#include "support/caldavfixtures.h"
 #include "support/radicaleserver.h"
 
 #include "core/ical/icalendar.h"
@@ -16,7 +17,11 @@
 
 using namespace mv;
 using namespace mv::caldav;
+using mv::testsupport::foreignEvent;
 using mv::testsupport::RadicaleServer;
+using mv::testsupport::Stored;
+using mv::testsupport::storedOf;
+using mv::testsupport::year2026;
 
 namespace {
 
@@ -57,52 +62,11 @@ private:
         return c;
     }
 
-    static DayList year2026() {
-        return {
-            {QStringLiteral("01.01.2026"),
-             QStringLiteral("Neujahr"),
-             QStringLiteral("00:00 - 24:00"),
-             {}},
-            {QStringLiteral("03.10.2026"),
-             QStringLiteral("Tag der Deutschen Einheit"),
-             QStringLiteral("00:00 - 24:00"),
-             {}},
-            {QStringLiteral("24.12.2026"), QStringLiteral("Heiligabend"),
-             QStringLiteral("13:00 - 18:00"), QStringLiteral("Büro")},
-            {QStringLiteral("31.12.2026"), QStringLiteral("Silvester"), QStringLiteral("Note"), {}},
-        };
-    }
-
-    // UID → summary of the stored objects, and how many carry the mark.
-    struct Stored {
-        QMap<QString, ObjectInfo> byUid;
-        int count = 0;
-        int ours = 0;
-    };
     Stored stored(const QString& owner, const QString& name) const {
         return stored(server_, owner, name);
     }
     static Stored stored(const RadicaleServer& server, const QString& owner, const QString& name) {
-        Stored s;
-        for (const QByteArray& object : server.objects(owner, name)) {
-            const auto info = readObject(object);
-            if (!info)
-                continue;
-            ++s.count;
-            s.ours += info->ours ? 1 : 0;
-            s.byUid.insert(info->uid, *info);
-        }
-        return s;
-    }
-
-    static QByteArray foreignEvent(const QString& uid, const QString& date,
-                                   const QString& summary) {
-        return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n"
-                              "BEGIN:VEVENT\r\nUID:%1\r\nDTSTAMP:20260101T000000Z\r\n"
-                              "DTSTART;VALUE=DATE:%2\r\nSUMMARY:%3\r\nEND:VEVENT\r\n"
-                              "END:VCALENDAR\r\n")
-            .arg(uid, date, summary)
-            .toUtf8();
+        return storedOf(server.objects(owner, name));
     }
 
     CalDavRunInput runInput(const QString& folder, const QStringList& paths,

@@ -4,6 +4,7 @@
 #include "core/caldav/client.h"
 #include "core/caldav/discovery.h"
 #include "core/ical/icalendar.h"
+#include "support/caldavfixtures.h"
 #include "support/calendarservers.h"
 
 #include <QTemporaryDir>
@@ -12,54 +13,18 @@
 using namespace mv;
 using namespace mv::caldav;
 using mv::testsupport::CalendarServer;
+using mv::testsupport::foreignEvent;
+using mv::testsupport::Stored;
+using mv::testsupport::storedOf;
+using mv::testsupport::year2026;
 using Kind = mv::testsupport::CalendarServer::Kind;
 
 Q_DECLARE_METATYPE(mv::testsupport::CalendarServer::Kind)
 
 namespace {
 
-DayList year2026() {
-    return {
-        {QStringLiteral("01.01.2026"),
-         QStringLiteral("Neujahr"),
-         QStringLiteral("00:00 - 24:00"),
-         {}},
-        {QStringLiteral("03.10.2026"),
-         QStringLiteral("Tag der Deutschen Einheit"),
-         QStringLiteral("00:00 - 24:00"),
-         {}},
-        {QStringLiteral("24.12.2026"), QStringLiteral("Heiligabend"),
-         QStringLiteral("13:00 - 18:00"), QStringLiteral("Büro")},
-        {QStringLiteral("31.12.2026"), QStringLiteral("Silvester"), QStringLiteral("Note"), {}},
-    };
-}
-
-QByteArray foreignEvent(const QString& uid, const QString& date, const QString& summary) {
-    return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n"
-                          "BEGIN:VEVENT\r\nUID:%1\r\nDTSTAMP:20260101T000000Z\r\n"
-                          "DTSTART;VALUE=DATE:%2\r\nSUMMARY:%3\r\nEND:VEVENT\r\n"
-                          "END:VCALENDAR\r\n")
-        .arg(uid, date, summary)
-        .toUtf8();
-}
-
-struct Stored {
-    QMap<QString, ObjectInfo> byUid;
-    int count = 0;
-    int ours = 0;
-};
-
 Stored stored(const CalendarServer& server, const QString& path) {
-    Stored s;
-    for (const QByteArray& object : server.objects(path)) {
-        const auto info = readObject(object);
-        if (!info)
-            continue;
-        ++s.count;
-        s.ours += info->ours ? 1 : 0;
-        s.byUid.insert(info->uid, *info);
-    }
-    return s;
+    return storedOf(server.objects(path));
 }
 
 } // namespace
