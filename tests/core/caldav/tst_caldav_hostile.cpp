@@ -314,6 +314,7 @@ private slots:
         // Only the trickle is to meet the deadline; the others must end on their own cause
         // however slowly a loaded machine serves them.
         c.deadlineMs = kind == 2 ? 2000 : 30000;
+        c.timeoutMs = kind == 2 ? 3000 : 30000;
         auto cl = client(server, c);
         QVERIFY(cl);
         QElapsedTimer clock;
