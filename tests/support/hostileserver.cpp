@@ -214,6 +214,8 @@ void HostileServer::answer(const std::shared_ptr<Connection>& c, const HttpReque
             return;
         }
         c->socket->write(head + a.body);
+        if (a.closeAfter)
+            c->socket->disconnectFromHost();
     };
     if (a.delayMs > 0)
         QTimer::singleShot(a.delayMs, this, send);

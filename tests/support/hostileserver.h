@@ -41,6 +41,7 @@ struct HttpAnswer {
     int trickleMs = 200;
     int delayMs = 0;           // before the answer starts
     qint64 contentLength = -1; // announced length when it differs from the body's
+    bool closeAfter = false;   // the connection closed once the body is sent
     HttpAnswer& with(const QByteArray& name, const QByteArray& value) {
         headers.append(QPair<QByteArray, QByteArray>(name, value));
         return *this;

@@ -72,6 +72,23 @@ bool isChange(const QByteArray& verb) {
     return verb == "PUT" || verb == "DELETE";
 }
 
+// Transport failures that can follow a status line; the codes Qt derives from the status
+// itself (400, 407, ...) are not among them.
+bool brokeOff(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProtocolFailure:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString megabytes(qint64 bytes) {
     return QString::number(bytes / (1024 * 1024));
 }
@@ -350,11 +367,14 @@ void Client::issue(const Request& request, int hops, int attempt,
                        (r.status < 400 || reply->errorString().contains(u"ecompress"))) {
                 r.error = davText(language_, DavMsg::Decompression)
                               .arg(QString::fromLatin1(encoding), reply->errorString());
-            } else if (r.status == 0 && error != QNetworkReply::NoError) {
+            } else if (error != QNetworkReply::NoError && (r.status == 0 || brokeOff(error))) {
                 r.timedOut = error == QNetworkReply::OperationCanceledError ||
                              error == QNetworkReply::TimeoutError;
                 r.error = r.timedOut ? MessageTable::in(language_, Msg::CalDavTimeout)
                                      : reply->errorString();
+                // A status whose answer did not arrive whole is no verdict to rely on.
+                if (r.status != 0)
+                    r.error = davText(language_, DavMsg::BrokeOff).arg(r.status).arg(r.error);
             }
             if (r.error.isEmpty() && r.status >= 300 && r.status < 400 && r.status != 304) {
                 const QUrl target = request.url.resolved(

@@ -43,6 +43,8 @@ constexpr Texts kTexts[] = {
     {"Server nennt kein ETag; nicht ersetzt", "The server gives no ETag; not replaced"},
     {"nur lesbar", "read only"},
     {"Antwort des Servers nicht lesbar (XML: %1)", "The server's answer cannot be read (XML: %1)"},
+    {"Antwort des Servers nach Status %1 abgebrochen: %2",
+     "The server's answer broke off after status %1: %2"},
 };
 static_assert(std::size(kTexts) == static_cast<size_t>(DavMsg::Count_));
 

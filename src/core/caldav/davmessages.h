@@ -24,7 +24,8 @@ enum class DavMsg {
     ForeignHoldsUid,
     NoEtag,
     ReadOnlyCalendar,
-    BadXml, // %1 the reader's reason
+    BadXml,   // %1 the reader's reason
+    BrokeOff, // %1 the status, %2 the transport's reason
     Count_
 };
 

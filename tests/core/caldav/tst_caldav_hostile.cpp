@@ -267,6 +267,14 @@ private slots:
         QTest::newRow("broken encoding")
             << 4 << text(DavMsg::Decompression).arg(QStringLiteral("gzip"), QString());
         QTest::newRow("broken listing XML") << 5 << text(DavMsg::BadXml).section(u'%', 0, 0);
+        // A status alone is no verdict when its answer breaks off.
+        QTest::newRow("written, then the connection closed")
+            << 6 << text(DavMsg::BrokeOff).arg(201).section(u'%', 0, 0);
+        QTest::newRow("written, then silence")
+            << 7
+            << text(DavMsg::BrokeOff)
+                   .arg(201)
+                   .arg(MessageTable::in(Language::German, Msg::CalDavTimeout));
     }
     void answerLimits() {
         QFETCH(int, kind);
@@ -305,6 +313,11 @@ private slots:
             } else if (kind == 4) {
                 a.with("Content-Encoding", "gzip");
                 a.body = "this is not gzip at all";
+            } else if (kind == 6 || kind == 7) {
+                a.with("ETag", "\"1\"");
+                a.body = "<html>";
+                a.contentLength = 1000;
+                a.closeAfter = kind == 6;
             }
             return a;
         });
@@ -314,7 +327,7 @@ private slots:
         // Only the trickle is to meet the deadline; the others must end on their own cause
         // however slowly a loaded machine serves them.
         c.deadlineMs = kind == 2 ? 2000 : 30000;
-        c.timeoutMs = kind == 2 ? 3000 : 30000;
+        c.timeoutMs = kind == 2 ? 3000 : kind == 7 ? 1000 : 30000;
         auto cl = client(server, c);
         QVERIFY(cl);
         QElapsedTimer clock;
