@@ -22,6 +22,7 @@ Connection connectionOf(const CalDavRunInput& in) {
     c.caFile = in.settings.caFile;
     c.language = in.language;
     c.timeoutMs = in.timeoutMs;
+    c.adaptInFlight = !in.fixedInFlight;
     return c;
 }
 

@@ -26,7 +26,8 @@ struct CalDavRunInput {
     int year = 0;
     QString timeZoneId; // of timed rows; empty: the machine's
     int timeoutMs = 30000;
-    RunStats* stats = nullptr; // filled at the end when given
+    bool fixedInFlight = false; // always the bound under way (measuring, tests)
+    RunStats* stats = nullptr;  // filled at the end when given
 };
 
 // The write and delete-all runs on the selected calendars, with the GroupWise runs' rows,

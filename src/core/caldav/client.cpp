@@ -5,6 +5,7 @@
 #include "core/ui/messages.h"
 
 #include <QAuthenticator>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
@@ -89,6 +90,19 @@ bool brokeOff(QNetworkReply::NetworkError error) {
     }
 }
 
+// The body length the server announced, where the bytes read can be held against it: not
+// for a compressed body (counted after decompression) and not for answers without a body.
+qint64 announcedLength(const QNetworkReply& reply, const QByteArray& encoding) {
+    if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0)
+        return -1;
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 204 || status == 304 || reply.operation() == QNetworkAccessManager::HeadOperation)
+        return -1;
+    bool ok = false;
+    const qint64 n = reply.rawHeader("Content-Length").trimmed().toLongLong(&ok);
+    return ok ? n : -1;
+}
+
 QString megabytes(qint64 bytes) {
     return QString::number(bytes / (1024 * 1024));
 }
@@ -169,6 +183,7 @@ Result<std::unique_ptr<Client>> Client::create(const Connection& c) {
     client->language_ = c.language;
     client->timeoutMs_ = c.timeoutMs;
     client->deadlineMs_ = c.deadlineMs;
+    client->adaptInFlight_ = c.adaptInFlight;
     client->maxRetryWaitSecs_ = c.maxRetryWaitSecs;
     client->retryPauseMs_ = c.retryPauseMs;
     client->listingLimit_ = c.listingLimit > 0 ? c.listingLimit : kListingLimit;
@@ -375,6 +390,14 @@ void Client::issue(const Request& request, int hops, int attempt,
                 // A status whose answer did not arrive whole is no verdict to rely on.
                 if (r.status != 0)
                     r.error = davText(language_, DavMsg::BrokeOff).arg(r.status).arg(r.error);
+            } else if (const qint64 announced = announcedLength(*reply, encoding);
+                       r.status != 0 && transfer->received < announced) {
+                // Qt may end a body the server cut short as if it were whole.
+                r.error = davText(language_, DavMsg::BrokeOff)
+                              .arg(r.status)
+                              .arg(davText(language_, DavMsg::ShortBody)
+                                       .arg(transfer->received)
+                                       .arg(announced));
             }
             if (r.error.isEmpty() && r.status >= 300 && r.status < 400 && r.status != 304) {
                 const QUrl target = request.url.resolved(
@@ -468,13 +491,22 @@ void Client::sendAll(const QList<Request>& requests, int maxInFlight,
     qsizetype next = 0;
     int running = 0;
     bool stop = false;
+    const QByteArray verb = requests.isEmpty() ? QByteArray() : requests.first().verb;
+    const bool gauged = adaptInFlight_ && isChange(verb);
+    auto limit = [&]() {
+        return gauged ? gauge_.window(verb, maxInFlight) : std::max(1, maxInFlight);
+    };
     std::function<void()> launch;
     launch = [&]() {
-        while (!stop && running < std::max(1, maxInFlight) && next < requests.size()) {
+        while (!stop && running < limit() && next < requests.size()) {
             const qsizetype index = next++;
             ++running;
-            issue(requests[index], 0, 0, [&, index](const Response& r) {
+            QElapsedTimer clock;
+            clock.start();
+            issue(requests[index], 0, 0, [&, index, clock](const Response& r) {
                 --running;
+                if (gauged && r.error.isEmpty() && r.status > 0)
+                    gauge_.answered(verb, double(clock.nsecsElapsed()) / 1e6, maxInFlight);
                 // An answer after the stop still counts: the change may have been made.
                 if (!done(index, r))
                     stop = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/caldav/davmessages.h"
+#include "core/caldav/inflightgauge.h"
 #include "core/ui/language.h"
 #include "core/ui/result.h"
 
@@ -28,6 +29,9 @@ struct Connection {
     int retryPauseMs = 2000;              // before the one repeat after a server error
     qint64 listingLimit = 0;              // bytes of a listing; 0: kListingLimit
     Language language = Language::German; // of the messages
+    // Changes keep fewer than the bound under way where the server answers them more
+    // slowly the more it is given (InFlightGauge); false: always the bound.
+    bool adaptInFlight = true;
 };
 
 // Credentials travel only over https, or http to a loopback address.
@@ -88,7 +92,8 @@ public:
     Response send(const Request& request);
     // Sends every request, keeping up to maxInFlight under way, and calls done for each as
     // it finishes (in finishing order). done returning false stops sending more; those
-    // already under way still finish and are told to done.
+    // already under way still finish and are told to done. Changes (PUT, DELETE; a list
+    // holds one kind) keep as many under way as the gauge finds the server serves best.
     void sendAll(const QList<Request>& requests, int maxInFlight,
                  const std::function<bool(qsizetype index, const Response&)>& done);
 
@@ -124,6 +129,8 @@ private:
     int sent_ = 0;
     int inFlight_ = 0;
     int maxInFlightSeen_ = 0;
+    bool adaptInFlight_ = true;
+    InFlightGauge gauge_;
 };
 
 } // namespace mv::caldav

@@ -45,6 +45,7 @@ constexpr Texts kTexts[] = {
     {"Antwort des Servers nicht lesbar (XML: %1)", "The server's answer cannot be read (XML: %1)"},
     {"Antwort des Servers nach Status %1 abgebrochen: %2",
      "The server's answer broke off after status %1: %2"},
+    {"%1 von %2 Bytes erhalten", "%1 of %2 bytes received"},
 };
 static_assert(std::size(kTexts) == static_cast<size_t>(DavMsg::Count_));
 

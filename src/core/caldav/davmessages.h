@@ -24,8 +24,9 @@ enum class DavMsg {
     ForeignHoldsUid,
     NoEtag,
     ReadOnlyCalendar,
-    BadXml,   // %1 the reader's reason
-    BrokeOff, // %1 the status, %2 the transport's reason
+    BadXml,    // %1 the reader's reason
+    BrokeOff,  // %1 the status, %2 the transport's reason
+    ShortBody, // %1 bytes received, %2 bytes announced
     Count_
 };
 

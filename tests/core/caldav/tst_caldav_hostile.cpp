@@ -493,6 +493,7 @@ private slots:
         QTemporaryDir dir;
         CalDavRunInput in = runInput(server, dir.path(), paths);
         in.settings.maxInFlight = 3 * kInFlight; // three calendars together
+        in.fixedInFlight = true;
         in.timeoutMs = 5000;
         class Quiet : public RunObserver {};
         Quiet quiet;
@@ -643,6 +644,43 @@ private slots:
         QCOMPARE(requestsOf(server, "REPORT").size(), 2);
     }
 
+    // Changes start one at a time and take more once the server answers as fast with more.
+    void changesGauged() {
+        HostileServer server([](const HttpRequest& r) {
+            if (r.method == "REPORT")
+                return multistatus(emptyListing());
+            HttpAnswer a{201, {}, {}};
+            a.delayMs = 50;
+            return a;
+        });
+        QVERIFY(server.listen());
+        auto c = client(server);
+        QVERIFY(c);
+        DayList rows;
+        for (int day = 1; day <= 24; ++day)
+            rows.append({QStringLiteral("%1.03.2026").arg(day, 2, 10, QLatin1Char('0')),
+                         QStringLiteral("Sitzung"),
+                         QStringLiteral("00:00 - 24:00"),
+                         {}});
+        server.clearEvents();
+        const WriteOutcome w = writeDays(*c, kCal, rows, 2026);
+        for (const auto& d : w.days)
+            QVERIFY(!d);
+        QStringList puts;
+        for (const QString& e : server.events()) {
+            if (e.contains(QStringLiteral("PUT")))
+                puts.append(e);
+        }
+        QCOMPARE(puts.size(), 48);
+        // The first twelve alone: each answered before the next is sent.
+        for (int i = 0; i < 24; i += 2) {
+            QVERIFY2(puts[i].startsWith(u'>') && puts[i + 1].startsWith(u'<'), qPrintable(puts[i]));
+            QCOMPARE(puts[i].mid(1), puts[i + 1].mid(1));
+        }
+        QVERIFY(server.maxOpen() > 1);
+        QVERIFY(server.maxOpen() <= kInFlight);
+    }
+
     // The first object carrying a time zone is written alone, the rest in parallel.
     void firstOfZoneAlone() {
         HostileServer server([](const HttpRequest& r) {
@@ -653,7 +691,9 @@ private slots:
             return a;
         });
         QVERIFY(server.listen());
-        auto c = client(server);
+        Connection fixed = connection(server);
+        fixed.adaptInFlight = false;
+        auto c = client(server, fixed);
         QVERIFY(c);
         DayList rows;
         for (int day = 1; day <= 5; ++day)

@@ -165,6 +165,7 @@ private slots:
         for (const QString& p : paths)
             in.settings.calendars.append({p, {}, {}});
         in.settings.maxInFlight = 18;
+        in.fixedInFlight = true; // these servers serve best one at a time
         RunStats stats;
         in.stats = &stats;
         for (int round = 0; round < 2; ++round) {
