@@ -53,6 +53,27 @@ QString text(DavMsg m) {
     return davText(Language::German, m);
 }
 
+// Every listing empty, every PUT created after delayMs: several stay under way together.
+HostileServer::Handler slowCreates(int delayMs) {
+    return [delayMs](const HttpRequest& r) {
+        if (r.method == "REPORT")
+            return multistatus(emptyListing());
+        HttpAnswer a{201, {}, {}};
+        a.delayMs = delayMs;
+        return a;
+    };
+}
+
+// The server's PUT arrivals ("> ...") and answers ("< ...") in order.
+QStringList putEvents(const HostileServer& server) {
+    QStringList out;
+    for (const QString& e : server.events()) {
+        if (e.contains(QStringLiteral("PUT")))
+            out.append(e);
+    }
+    return out;
+}
+
 QList<HttpRequest> requestsOf(const HostileServer& server, const QByteArray& method) {
     QList<HttpRequest> out;
     for (const HttpRequest& r : server.requests()) {
@@ -646,13 +667,7 @@ private slots:
 
     // Changes start one at a time and take more once the server answers as fast with more.
     void changesGauged() {
-        HostileServer server([](const HttpRequest& r) {
-            if (r.method == "REPORT")
-                return multistatus(emptyListing());
-            HttpAnswer a{201, {}, {}};
-            a.delayMs = 50;
-            return a;
-        });
+        HostileServer server(slowCreates(50));
         QVERIFY(server.listen());
         auto c = client(server);
         QVERIFY(c);
@@ -666,11 +681,7 @@ private slots:
         const WriteOutcome w = writeDays(*c, kCal, rows, 2026);
         for (const auto& d : w.days)
             QVERIFY(!d);
-        QStringList puts;
-        for (const QString& e : server.events()) {
-            if (e.contains(QStringLiteral("PUT")))
-                puts.append(e);
-        }
+        const QStringList puts = putEvents(server);
         QCOMPARE(puts.size(), 48);
         // The first twelve alone: each answered before the next is sent.
         for (int i = 0; i < 24; i += 2) {
@@ -683,13 +694,7 @@ private slots:
 
     // The first object carrying a time zone is written alone, the rest in parallel.
     void firstOfZoneAlone() {
-        HostileServer server([](const HttpRequest& r) {
-            if (r.method == "REPORT")
-                return multistatus(emptyListing());
-            HttpAnswer a{201, {}, {}};
-            a.delayMs = 100;
-            return a;
-        });
+        HostileServer server(slowCreates(100));
         QVERIFY(server.listen());
         Connection fixed = connection(server);
         fixed.adaptInFlight = false;
@@ -705,11 +710,7 @@ private slots:
         const WriteOutcome w = writeDays(*c, kCal, rows, 2026, QStringLiteral("Europe/Berlin"));
         for (const auto& d : w.days)
             QVERIFY(!d);
-        QStringList puts;
-        for (const QString& e : server.events()) {
-            if (e.contains(QStringLiteral("PUT")))
-                puts.append(e);
-        }
+        const QStringList puts = putEvents(server);
         QCOMPARE(puts.size(), 10);
         QVERIFY(puts[0].startsWith(u'>'));
         QVERIFY(puts[1].startsWith(u'<'));
