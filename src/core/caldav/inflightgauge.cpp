@@ -18,7 +18,10 @@ int roundOf(int window) {
 // second, fewer.
 constexpr double kGrowBelow = 0.3;
 constexpr double kShrinkAbove = 0.6;
+// Rounds before trying one more after a step down; doubled each time the same step proves
+// too much again, so that a server that works one request at a time is probed seldom.
 constexpr int kHoldRounds = 8;
+constexpr int kMaxHoldRounds = 64;
 
 } // namespace
 
@@ -51,7 +54,9 @@ void InFlightGauge::answered(const QByteArray& verb, double ms, int bound) {
             return;
         const int fits = int(std::lround(k.window * k.alone / mean));
         k.window = std::clamp(fits, 1, k.window - 1);
-        k.hold = kHoldRounds;
+        k.backoff = k.window == k.steppedTo ? std::min(2 * k.backoff, kMaxHoldRounds) : kHoldRounds;
+        k.steppedTo = k.window;
+        k.hold = k.backoff;
         k.slowBefore = false;
         return;
     }

@@ -80,6 +80,18 @@ private slots:
             QVERIFY(w >= 1 && w <= bound);
     }
 
+    // A step up that costs a server working one request at a time is tried ever more
+    // seldom, so the run spends few answers on it.
+    void probesSeldom() {
+        InFlightGauge gauge;
+        ModelServer serial{1, 3.3, 0.8, 0.1};
+        const QList<int> windows = drive(gauge, serial, 6, 4000);
+        const QList<int> late = windows.mid(windows.size() / 2);
+        const auto probing = std::count_if(late.begin(), late.end(), [](int w) { return w > 1; });
+        QVERIFY2(probing * 20 < late.size(), qPrintable(QString::number(probing)));
+        QVERIFY(probing > 0); // still tried now and then
+    }
+
     // A server that slows down under the run's load (another client arrives) gets fewer
     // again; the kinds of change are judged apart.
     void followsTheServer() {
