@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -72,6 +73,8 @@ private slots:
     void saveFailureReportsCodeAndTitle_data();
     void saveFailureReportsCodeAndTitle();
     void userListSaveFailure();
+    void unreadableSettingsFileIsToldAndKept_data();
+    void unreadableSettingsFileIsToldAndKept();
     void countryAndLanguageSwitchThroughDialog();
     void englishInterfaceWithGermany();
     void unknownLanguageFallsBackToGerman();
@@ -516,6 +519,50 @@ void TestMainWindow::saveFailureReportsCodeAndTitle() {
     const QString ini = p.readIni();
     QVERIFY(ini.contains(u"Jahr=2011"_s));
     QVERIFY(!ini.contains(u"Land="_s));
+}
+
+void TestMainWindow::unreadableSettingsFileIsToldAndKept_data() {
+    QTest::addColumn<QByteArray>("content"); // empty: a folder in the file's place
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("folder") << QByteArray() << u"it is a folder"_s;
+    QByteArray utf16("\xFF\xFE");
+    for (const char c : QByteArray("[Feiertage]\r\nJahr=2030\r\n"))
+        utf16.append(c).append('\0');
+    QTest::newRow("UTF-16") << utf16 << u"it is UTF-16 text, not Windows-1252 or UTF-8"_s;
+}
+
+// The window opens with the defaults and says why; a save is refused and the file stays.
+void TestMainWindow::unreadableSettingsFileIsToldAndKept() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, cause);
+    Program p;
+    if (content.isEmpty()) {
+        QVERIFY(QDir().mkdir(p.iniPath()));
+    } else {
+        QFile f(p.iniPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    p.start();
+    QCOMPARE(p.boxes.shown.size(), 1);
+    QCOMPARE(p.boxes.last().icon, QMessageBox::Warning);
+    QCOMPARE(p.boxes.last().text,
+             u"Die Einstellungsdatei kann nicht gelesen werden. Das Fenster zeigt die "
+             u"Voreinstellungen, die Datei wird nicht überschrieben.\ncannot read the settings "
+             u"file "_s +
+                 p.iniPath() + u": "_s + cause);
+    QCOMPARE(p.get<QLineEdit>(u"txtJahr"_s)->text(), u"2011"_s);
+
+    QTest::mouseClick(p.get<QPushButton>(u"cmdSpeichern"_s), Qt::LeftButton);
+    QCOMPARE(p.boxes.shown.size(), 2);
+    QCOMPARE(p.boxes.last().icon, QMessageBox::Critical);
+    if (content.isEmpty()) {
+        QVERIFY(QFileInfo(p.iniPath()).isDir());
+    } else {
+        QFile f(p.iniPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+    }
 }
 
 void TestMainWindow::userListSaveFailure() {

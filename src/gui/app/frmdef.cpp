@@ -151,6 +151,19 @@ void frmDef::Form_Activate() {
     }
     land(currentCountry_);
     Sprache(currentLanguage_);
+    // The window opens with the defaults; saves are refused, so the file stays as it is.
+    if (const QString why = std::exchange(settingsUnreadable_, {}); !why.isEmpty()) {
+        const bool english = currentLanguage_ == Language::English;
+        box(QMessageBox::Warning, msg(Msg::TitleSettings),
+            (english
+                 ? QStringLiteral("The settings file cannot be read. The window shows the "
+                                  "defaults, and the file is not written over.\n")
+                 : QStringLiteral("Die Einstellungsdatei kann nicht gelesen werden. Das Fenster "
+                                  "zeigt die Voreinstellungen, die Datei wird nicht "
+                                  "überschrieben.\n")) +
+                why,
+            QMessageBox::Ok);
+    }
     if (!ruleErrors_.isEmpty()) {
         QStringList lines;
         for (const RuleFileError& e : std::exchange(ruleErrors_, {}))
@@ -189,6 +202,8 @@ void frmDef::Form_Unload() {
 
 void frmDef::loadStoredSettings() {
     const ProfileFile file(env_.settingsPath());
+    if (const Result<void> readable = file.checkReadable(); !readable)
+        settingsUnreadable_ = readable.error();
     Settings s = mv::LoadSettings(file, env_.today(), env_.systemCountryCode);
 
     postOfficeAddress_ = s.postOfficeAddress;

@@ -252,6 +252,7 @@ private:
     static constexpr int kRegionDayRows = 64; // the stretch row below them
     QList<QCheckBox*> chkRegionstage_;
     bool regionWarned_ = false;
+    QString settingsUnreadable_;      // why Feiertage.ini could not be read; told once
     QList<RuleFileError> ruleErrors_; // of Feiertage.rules, shown at the first activation
 
     // menu
